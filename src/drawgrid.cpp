@@ -1,0 +1,212 @@
+#include "drawgrid.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+
+#include <algorithm>
+
+TDrawGrid::TDrawGrid(QWidget *parent)
+    : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+    setFocusPolicy(Qt::StrongFocus);
+    // Every pixel is painted in paintEvent; nothing needs clearing first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void TDrawGrid::setColCount(int n)
+{
+    m_cols = std::max(1, n);
+    m_current.setX(std::min(m_current.x(), m_cols - 1));
+    update();
+}
+
+void TDrawGrid::setRowCount(int n)
+{
+    m_rows = std::max(1, n);
+    m_current.setY(std::min(m_current.y(), m_rows - 1));
+    update();
+}
+
+void TDrawGrid::setDefaultColWidth(int w)
+{
+    m_colWidth = std::max(1, w);
+    update();
+}
+
+void TDrawGrid::setDefaultRowHeight(int h)
+{
+    m_rowHeight = std::max(1, h);
+    update();
+}
+
+void TDrawGrid::setGridLineColor(const QColor &c)
+{
+    m_lineColor = c;
+    update();
+}
+
+QRect TDrawGrid::cellsArea() const
+{
+    return QRect(contentsRect().topLeft(), QSize(m_cols * m_colWidth, m_rows * m_rowHeight));
+}
+
+QRect TDrawGrid::cellRect(int col, int row) const
+{
+    const QPoint o = contentsRect().topLeft();
+    return QRect(o.x() + col * m_colWidth, o.y() + row * m_rowHeight, m_colWidth, m_rowHeight);
+}
+
+QPoint TDrawGrid::cellAt(QPoint pos) const
+{
+    const QRect area = cellsArea().intersected(contentsRect());
+    if (!area.contains(pos))
+        return {-1, -1};
+    return {(pos.x() - area.left()) / m_colWidth, (pos.y() - area.top()) / m_rowHeight};
+}
+
+void TDrawGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter p(this);
+    const QRect dirty = event->rect();
+    const QRect area = cellsArea();
+
+    // What the cells leave of the inside stays plain, then the border.
+    for (const QRect &r : QRegion(contentsRect()).subtracted(area).intersected(dirty))
+        p.fillRect(r, palette().base());
+    drawFrame(&p);
+
+    const QRect todo = dirty.intersected(area).intersected(contentsRect());
+    if (todo.isEmpty())
+        return;
+    const int c0 = (todo.left() - area.left()) / m_colWidth;
+    const int c1 = (todo.right() - area.left()) / m_colWidth;
+    const int r0 = (todo.top() - area.top()) / m_rowHeight;
+    const int r1 = (todo.bottom() - area.top()) / m_rowHeight;
+
+    p.setClipRect(todo);
+    m_canvas = &p;
+    const TGridDrawState focus = hasFocus() ? gdFocused : TGridDrawState();
+    for (int r = r0; r <= r1; ++r)
+        for (int c = c0; c <= c1; ++c) {
+            const bool current = c == m_current.x() && r == m_current.y();
+            emit drawCell(c, r, cellRect(c, r), current ? gdSelected | focus : TGridDrawState());
+        }
+    m_canvas = nullptr;
+
+    // Each cell's line along its right and bottom edge. A whole column of
+    // cells shares its vertical line and a whole row its horizontal one, so
+    // one fill each draws them all at once, over whatever the handler painted.
+    const QRect first = cellRect(c0, r0), last = cellRect(c1, r1);
+    for (int c = c0; c <= c1; ++c)
+        p.fillRect(cellRect(c, r0).right(), first.top(), 1, last.bottom() - first.top() + 1, m_lineColor);
+    for (int r = r0; r <= r1; ++r)
+        p.fillRect(first.left(), cellRect(c0, r).bottom(), last.right() - first.left() + 1, 1, m_lineColor);
+}
+
+void TDrawGrid::trySelect(int col, int row)
+{
+    bool CanSelect = true;
+    emit selectCell(col, row, CanSelect);
+    // The handler may have changed what the target cell shows, whether the
+    // move went through or not, and whether or not it was current already.
+    update(cellRect(col, row));
+    if (CanSelect && m_current != QPoint(col, row)) {
+        update(cellRect(m_current.x(), m_current.y()));
+        m_current = {col, row};
+    }
+}
+
+void TDrawGrid::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        QFrame::mousePressEvent(event);
+        return;
+    }
+    const QPoint cell = cellAt(event->position().toPoint());
+    m_dragging = true;
+    m_dragCell = cell;
+    if (cell.x() >= 0)
+        trySelect(cell.x(), cell.y());
+}
+
+void TDrawGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_dragging || !(event->buttons() & Qt::LeftButton)) {
+        QFrame::mouseMoveEvent(event);
+        return;
+    }
+    // A cell counts once each time the pointer enters it; moving inside it
+    // changes nothing.
+    const QPoint cell = cellAt(event->position().toPoint());
+    if (cell == m_dragCell)
+        return;
+    m_dragCell = cell;
+    if (cell.x() >= 0)
+        trySelect(cell.x(), cell.y());
+}
+
+void TDrawGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_dragging = false;
+        m_dragCell = {-1, -1};
+    }
+    QFrame::mouseReleaseEvent(event);
+}
+
+void TDrawGrid::wheelEvent(QWheelEvent *event)
+{
+    // One row per notch of 120 eighths of a degree; finer wheels add up.
+    m_wheelDelta += event->angleDelta().y();
+    while (m_wheelDelta >= 120 || m_wheelDelta <= -120) {
+        const int step = m_wheelDelta > 0 ? -1 : 1; // turning away moves up
+        m_wheelDelta += step * 120;
+        trySelect(m_current.x(), std::clamp(m_current.y() + step, 0, m_rows - 1));
+    }
+    event->accept();
+}
+
+void TDrawGrid::keyPressEvent(QKeyEvent *event)
+{
+    int c = m_current.x(), r = m_current.y();
+    const bool ctrl = event->modifiers() & Qt::ControlModifier;
+    switch (event->key()) {
+    case Qt::Key_Left:
+        --c;
+        break;
+    case Qt::Key_Right:
+        ++c;
+        break;
+    case Qt::Key_Up:
+        --r;
+        break;
+    case Qt::Key_Down:
+        ++r;
+        break;
+    case Qt::Key_Home:
+        c = 0;
+        if (ctrl)
+            r = 0;
+        break;
+    case Qt::Key_End:
+        c = m_cols - 1;
+        if (ctrl)
+            r = m_rows - 1;
+        break;
+    case Qt::Key_PageUp: // a page is every row the grid shows
+        r -= std::max(1, contentsRect().height() / m_rowHeight);
+        break;
+    case Qt::Key_PageDown:
+        r += std::max(1, contentsRect().height() / m_rowHeight);
+        break;
+    default:
+        QFrame::keyPressEvent(event);
+        return;
+    }
+    trySelect(std::clamp(c, 0, m_cols - 1), std::clamp(r, 0, m_rows - 1));
+}

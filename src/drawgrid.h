@@ -1,0 +1,84 @@
+// A grid of equal cells that the owner paints cell by cell: the grid only
+// lays the cells out, draws the lines between them and turns mouse, wheel and
+// key input into attempts to make a cell the current one. It knows nothing
+// of what the cells stand for.
+#pragma once
+
+#include <QFrame>
+#include <QPoint>
+#include <QRect>
+
+class QPainter;
+
+// What the grid tells the draw-cell handler about a cell.
+enum TGridDrawStateFlag { gdSelected = 0x1, gdFocused = 0x2 };
+Q_DECLARE_FLAGS(TGridDrawState, TGridDrawStateFlag)
+Q_DECLARE_OPERATORS_FOR_FLAGS(TGridDrawState)
+
+class TDrawGrid : public QFrame {
+    Q_OBJECT
+    Q_PROPERTY(int colCount READ colCount WRITE setColCount)
+    Q_PROPERTY(int rowCount READ rowCount WRITE setRowCount)
+    Q_PROPERTY(int defaultColWidth READ defaultColWidth WRITE setDefaultColWidth)
+    Q_PROPERTY(int defaultRowHeight READ defaultRowHeight WRITE setDefaultRowHeight)
+    Q_PROPERTY(QColor gridLineColor READ gridLineColor WRITE setGridLineColor)
+
+public:
+    explicit TDrawGrid(QWidget *parent = nullptr);
+
+    int colCount() const { return m_cols; }
+    void setColCount(int n);
+    int rowCount() const { return m_rows; }
+    void setRowCount(int n);
+    int defaultColWidth() const { return m_colWidth; }
+    void setDefaultColWidth(int w);
+    int defaultRowHeight() const { return m_rowHeight; }
+    void setDefaultRowHeight(int h);
+    QColor gridLineColor() const { return m_lineColor; }
+    void setGridLineColor(const QColor &c);
+
+    // The current cell, (column, row), both 0-based.
+    QPoint currentCell() const { return m_current; }
+    // The rectangle of a cell in widget coordinates; its right pixel column
+    // and bottom pixel row carry the grid line.
+    QRect cellRect(int col, int row) const;
+    // The cell at a widget position, or (-1, -1) outside the cells.
+    QPoint cellAt(QPoint pos) const;
+
+    // The painter of the paint under way; valid only inside drawCell.
+    QPainter &Canvas() { return *m_canvas; }
+
+    // Invalidates the whole grid and paints it before returning.
+    void Repaint() { repaint(); }
+
+signals:
+    // Raised once for every cell in the area being painted, before the grid
+    // draws that cell's lines; the handler paints the cell on Canvas().
+    void drawCell(int ACol, int ARow, const QRect &ARect, TGridDrawState AState);
+    // Raised whenever the grid tries to make a cell current, also when it
+    // already is. A handler may clear CanSelect to refuse the move.
+    void selectCell(int ACol, int ARow, bool &CanSelect);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QRect cellsArea() const;
+    void trySelect(int col, int row);
+
+    int m_cols = 5;
+    int m_rows = 5;
+    int m_colWidth = 64;
+    int m_rowHeight = 24;
+    QColor m_lineColor {192, 192, 192};
+    QPoint m_current {0, 0};
+    QPoint m_dragCell {-1, -1}; // the cell under a held left button
+    bool m_dragging = false;
+    int m_wheelDelta = 0; // eighths of a degree not yet turned into a notch
+    QPainter *m_canvas = nullptr;
+};

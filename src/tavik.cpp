@@ -1,0 +1,12 @@
+// The program: one window, its event loop, and the end when it closes.
+#include "umain.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication Application(argc, argv);
+    frmMain = new TfrmMain; // frees itself when closed
+    frmMain->show();
+    return Application.exec();
+}

@@ -1,0 +1,38 @@
+// The main window: the grid that shows the current generation, the five
+// buttons and the animation timer, tied to the automaton core.
+#pragma once
+
+#include "drawgrid.h"
+#include "ui_umain.h"
+
+#include <QWidget>
+
+class QTimer;
+
+class TfrmMain : public QWidget, public Ui::TfrmMain {
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(QWidget *parent = nullptr);
+
+    QTimer *tmrAnimation; // one generation every 40 ms, running from creation
+
+public slots:
+    // The handlers; the window description binds the buttons and the grid
+    // to them by name.
+    void FormCreate();
+    void FormClose();
+    void SpielfeldDrawCell(int ACol, int ARow, const QRect &ARect, TGridDrawState AState);
+    void SpielfeldSelectCell(int ACol, int ARow, bool &CanSelect);
+    void Auswerten();
+    void btnStartClick();
+    void btnStoppClick();
+    void btnLeerClick();
+    void btnZufallClick();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+};
+
+// The application's main window, once the entry has created it.
+extern TfrmMain *frmMain;
