@@ -2,11 +2,72 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstring>
+
+void TCanvas::setBrushColor(const QColor &c)
+{
+    m_color = c;
+    m_pixel = c.rgb(); // 0xAARRGGBB, alpha FF: the same pixel in every 32-bit RGB format
+}
+
+void TCanvas::begin(QPainter &p, const QRegion &area)
+{
+    m_painter = &p;
+    m_clip = area.boundingRect();
+    m_pixels = nullptr;
+    if (area.rectCount() != 1)
+        return; // the painter clips to anything more complicated
+    QPaintEngine *engine = p.paintEngine();
+    QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
+    const QTransform t = p.deviceTransform();
+    if (!device || device->devType() != QInternal::Image || t.type() > QTransform::TxTranslate
+        || t.dx() != static_cast<int>(t.dx()) || t.dy() != static_cast<int>(t.dy())
+        || p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0)
+        return;
+    auto *image = static_cast<QImage *>(device);
+    const QImage::Format f = image->format();
+    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
+        return;
+    m_offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+    m_clip &= QRect(-m_offset, image->size());
+    m_stride = image->bytesPerLine();
+    m_pixels = image->bits();
+}
+
+QPainter &TCanvas::painter()
+{
+    m_pixels = nullptr;
+    return *m_painter;
+}
+
+void TCanvas::fillRect(const QRect &r)
+{
+    if (!m_pixels || m_color.alpha() != 255) {
+        m_painter->fillRect(r, m_color);
+        return;
+    }
+    const QRect z = r & m_clip;
+    if (z.isEmpty())
+        return;
+    // Four pixels to a store where the row is wide enough; a cell's row is
+    // only ten pixels, so the loop overhead matters as much as the stores.
+    quint32 vier[4] = {m_pixel, m_pixel, m_pixel, m_pixel};
+    uchar *line = m_pixels + (z.top() + m_offset.y()) * m_stride + (z.left() + m_offset.x()) * 4;
+    for (int y = z.top(); y <= z.bottom(); ++y, line += m_stride) {
+        uchar *p = line;
+        int n = z.width();
+        for (; n >= 4; n -= 4, p += 16)
+            std::memcpy(p, vier, 16);
+        for (; n > 0; --n, p += 4)
+            std::memcpy(p, vier, 4);
+    }
+}
 
 TDrawGrid::TDrawGrid(QWidget *parent)
     : QFrame(parent)
@@ -87,25 +148,31 @@ void TDrawGrid::paintEvent(QPaintEvent *event)
     const int c1 = (todo.right() - area.left()) / m_colWidth;
     const int r0 = (todo.top() - area.top()) / m_rowHeight;
     const int r1 = (todo.bottom() - area.top()) / m_rowHeight;
+    // Cell rectangles from the area's corner; asking cellRect for each of
+    // them would look the margins up every time.
+    const auto zelle = [&](int c, int r) {
+        return QRect(area.left() + c * m_colWidth, area.top() + r * m_rowHeight, m_colWidth, m_rowHeight);
+    };
 
     p.setClipRect(todo);
-    m_canvas = &p;
+    m_canvas.begin(p, event->region() & todo);
     const TGridDrawState focus = hasFocus() ? gdFocused : TGridDrawState();
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
             const bool current = c == m_current.x() && r == m_current.y();
-            emit drawCell(c, r, cellRect(c, r), current ? gdSelected | focus : TGridDrawState());
+            emit drawCell(c, r, zelle(c, r), current ? gdSelected | focus : TGridDrawState());
         }
-    m_canvas = nullptr;
 
     // Each cell's line along its right and bottom edge. A whole column of
     // cells shares its vertical line and a whole row its horizontal one, so
-    // one fill each draws them all at once, over whatever the handler painted.
-    const QRect first = cellRect(c0, r0), last = cellRect(c1, r1);
+    // one fill each draws them all, over whatever the handler painted.
+    const QRect first = zelle(c0, r0), last = zelle(c1, r1);
+    m_canvas.setBrushColor(m_lineColor);
     for (int c = c0; c <= c1; ++c)
-        p.fillRect(cellRect(c, r0).right(), first.top(), 1, last.bottom() - first.top() + 1, m_lineColor);
+        m_canvas.fillRect(QRect(zelle(c, r0).right(), first.top(), 1, last.bottom() - first.top() + 1));
     for (int r = r0; r <= r1; ++r)
-        p.fillRect(first.left(), cellRect(c0, r).bottom(), last.right() - first.left() + 1, 1, m_lineColor);
+        m_canvas.fillRect(QRect(first.left(), zelle(c0, r).bottom(), last.right() - first.left() + 1, 1));
+    m_canvas.end();
 }
 
 void TDrawGrid::trySelect(int col, int row)

@@ -4,11 +4,43 @@
 // of what the cells stand for.
 #pragma once
 
+#include <QColor>
 #include <QFrame>
 #include <QPoint>
 #include <QRect>
 
 class QPainter;
+class QRegion;
+
+// What the draw-cell handler paints with: a brush colour and a fill of a
+// rectangle with it, over the painter of the paint under way. A plain fill
+// is the one thing a grid paints 1920 times a tick, so when the painter
+// draws into a 32-bit image at a whole-pixel offset (a window's backing
+// store, as a rule) the canvas writes opaque fills straight into its pixels;
+// otherwise, and for everything else, the painter does the work.
+class TCanvas {
+public:
+    QColor brushColor() const { return m_color; }
+    void setBrushColor(const QColor &c);
+    // Fills r, clipped to the area being painted, with the brush colour.
+    void fillRect(const QRect &r);
+    // The painter itself, for anything beyond fills. Leave its state as you
+    // found it; once asked for, it does all the painting of this paint.
+    QPainter &painter();
+
+private:
+    friend class TDrawGrid;
+    void begin(QPainter &p, const QRegion &area);
+    void end() { m_painter = nullptr; }
+
+    QPainter *m_painter = nullptr;
+    QRect m_clip; // widget coordinates
+    uchar *m_pixels = nullptr; // the image's first byte, when fills go there
+    qsizetype m_stride = 0; // bytes per image line
+    QPoint m_offset; // widget to image coordinates
+    QColor m_color {Qt::white};
+    quint32 m_pixel = 0xFFFFFFFF; // the brush colour as an opaque 32-bit pixel
+};
 
 // What the grid tells the draw-cell handler about a cell.
 enum TGridDrawStateFlag { gdSelected = 0x1, gdFocused = 0x2 };
@@ -45,8 +77,8 @@ public:
     // The cell at a widget position, or (-1, -1) outside the cells.
     QPoint cellAt(QPoint pos) const;
 
-    // The painter of the paint under way; valid only inside drawCell.
-    QPainter &Canvas() { return *m_canvas; }
+    // The canvas of the paint under way; valid only inside drawCell.
+    TCanvas &Canvas() { return m_canvas; }
 
     // Invalidates the whole grid and paints it before returning.
     void Repaint() { repaint(); }
@@ -80,5 +112,5 @@ private:
     QPoint m_dragCell {-1, -1}; // the cell under a held left button
     bool m_dragging = false;
     int m_wheelDelta = 0; // eighths of a degree not yet turned into a notch
-    QPainter *m_canvas = nullptr;
+    TCanvas m_canvas;
 };

@@ -64,7 +64,9 @@ void TfrmMain::FormClose()
 
 void TfrmMain::SpielfeldDrawCell(int ACol, int ARow, const QRect &ARect, TGridDrawState)
 {
-    Spielfeld->Canvas().fillRect(ARect, A(ACol + 1, ARow + 1) ? Qt::black : Qt::white);
+    TCanvas &Leinwand = Spielfeld->Canvas();
+    Leinwand.setBrushColor(A(ACol + 1, ARow + 1) ? Qt::black : Qt::white);
+    Leinwand.fillRect(ARect);
 }
 
 void TfrmMain::SpielfeldSelectCell(int ACol, int ARow, bool &)

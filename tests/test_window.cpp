@@ -274,6 +274,26 @@ TEST_F(Fenster, EveryHandlerLeavesThePictureShowingA)
     }
 }
 
+// The same picture through the painter alone, where the canvas cannot write
+// pixels itself: a grid drawn at twice the size, as on a high-density screen.
+TEST_F(Fenster, ScaledPaintShowsTheSameCells)
+{
+    ZUFALL(A, 21);
+    QImage bild(grid->size() * 2, QImage::Format_RGB32);
+    bild.setDevicePixelRatio(2);
+    grid->render(&bild);
+    const QPoint o = grid->cellRect(0, 0).topLeft() * 2;
+    for (int c = 0; c < Spalten; ++c)
+        for (int r = 0; r < Zeilen; ++r) {
+            const QPoint zelle = o + QPoint(c * 20, r * 40);
+            ASSERT_EQ(
+                bild.pixel(zelle + QPoint(9, 19)), A(c + 1, r + 1) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
+                << c << ", " << r;
+            ASSERT_EQ(bild.pixel(zelle + QPoint(19, 10)), qRgb(192, 192, 192)) << c << ", " << r;
+            ASSERT_EQ(bild.pixel(zelle + QPoint(10, 39)), qRgb(192, 192, 192)) << c << ", " << r;
+        }
+}
+
 TEST_F(Fenster, StartsEmptyAndTicksShowEachGeneration)
 {
     EXPECT_EQ(lebende(A), 0);
