@@ -1,4 +1,5 @@
 // The majority step and the random fill, checked against plain models.
+#include "modell.h"
 #include "unittavik.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 using namespace unittavik;
+using modell::lebende;
 
 namespace {
 
@@ -194,14 +196,6 @@ TEST_F(Schritt, KnownPatterns)
                 << fall.name << ", generation " << g + 1;
         }
     }
-}
-
-int lebende(const RAUM &r)
-{
-    int n = 0;
-    for (bool z : r.Zelle)
-        n += z;
-    return n;
 }
 
 TEST(Zufall, FairCoinPerCellAndBTouchedNot)

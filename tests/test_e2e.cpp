@@ -1,5 +1,6 @@
 // The real program in a real X server: Xvfb, driven by xdotool, read back
 // from screenshots, and closed the way a window manager closes a window.
+#include "modell.h"
 #include "unittavik.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +19,9 @@
 #include <utility>
 
 using namespace unittavik;
+using modell::gleich;
+using modell::lebende;
+using modell::schritt;
 
 namespace {
 
@@ -179,24 +183,6 @@ protected:
     QString anzeige, fenster;
     QPoint ursprung;
 };
-
-RAUM schritt(const RAUM &r)
-{
-    RAUM n;
-    for (int x = 0; x < Spalten; ++x)
-        for (int y = 0; y < Zeilen; ++y) {
-            int lebend = 0;
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy)
-                    lebend += r((x + dx + Spalten) % Spalten + 1, (y + dy + Zeilen) % Zeilen + 1);
-            n(x + 1, y + 1) = lebend >= 5;
-        }
-    return n;
-}
-
-bool gleich(const RAUM &a, const RAUM &b) { return std::equal(a.Zelle, a.Zelle + Spalten * Zeilen, b.Zelle); }
-
-int lebende(const RAUM &r) { return static_cast<int>(std::count(r.Zelle, r.Zelle + Spalten * Zeilen, true)); }
 
 TEST_F(EndeZuEnde, ClicksKeysAndTheAnimationOnARealScreen)
 {

@@ -1,5 +1,6 @@
 // The main window on the offscreen platform: its layout, the picture on
 // screen against the field A, the handlers and the grid input.
+#include "modell.h"
 #include "umain.h"
 #include "unittavik.h"
 
@@ -21,6 +22,8 @@
 #include <vector>
 
 using namespace unittavik;
+using modell::gleich;
+using modell::lebende;
 
 namespace {
 
@@ -30,31 +33,6 @@ void sammleWarnungen(QtMsgType type, const QMessageLogContext &, const QString &
 {
     if (type != QtDebugMsg && type != QtInfoMsg)
         warnungen << text;
-}
-
-// The next generation of a field, by plain modular arithmetic.
-RAUM referenzSchritt(const RAUM &r)
-{
-    RAUM n;
-    for (int x = 0; x < Spalten; ++x)
-        for (int y = 0; y < Zeilen; ++y) {
-            int lebend = 0;
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy)
-                    lebend += r((x + dx + Spalten) % Spalten + 1, (y + dy + Zeilen) % Zeilen + 1);
-            n(x + 1, y + 1) = lebend >= 5;
-        }
-    return n;
-}
-
-bool gleich(const RAUM &a, const RAUM &b) { return std::memcmp(&a, &b, sizeof a) == 0; }
-
-int lebende(const RAUM &r)
-{
-    int n = 0;
-    for (bool z : r.Zelle)
-        n += z;
-    return n;
 }
 
 class Fenster : public ::testing::Test {
@@ -193,7 +171,7 @@ TEST_F(Fenster, MnemonicsPressTheirButtons)
     EXPECT_TRUE(alt(Qt::Key_Z, [] { return lebende(A) > 800; })) << "Alt+Z fills at random";
     const RAUM vorher = A;
     EXPECT_TRUE(alt(Qt::Key_N, [&] { return !gleich(A, vorher); })) << "Alt+N steps";
-    EXPECT_TRUE(gleich(A, referenzSchritt(vorher))) << "one generation";
+    EXPECT_TRUE(gleich(A, modell::schritt(vorher))) << "one generation";
     EXPECT_TRUE(alt(Qt::Key_S, [] { return frmMain->tmrAnimation->isActive(); })) << "Alt+S starts";
     EXPECT_TRUE(alt(Qt::Key_P, [] { return !frmMain->tmrAnimation->isActive(); })) << "Alt+P stops";
     EXPECT_TRUE(alt(Qt::Key_L, [] { return lebende(A) == 0; })) << "Alt+L clears";
@@ -218,7 +196,14 @@ TEST_F(Fenster, EveryHandlerLeavesThePictureShowingA)
     };
     const auto altesA = [](const RAUM &a, const RAUM &) { return a; };
     const auto altesB = [](const RAUM &, const RAUM &b) { return b; };
-    const auto schritt = [](const RAUM &a, const RAUM &) { return referenzSchritt(a); };
+    const auto schritt = [](const RAUM &a, const RAUM &) { return modell::schritt(a); };
+    const auto invertiert = [](int x, int y) {
+        return [x, y](const RAUM &a, const RAUM &) {
+            RAUM r = a;
+            r(x, y) = !r(x, y);
+            return r;
+        };
+    };
     const Fall faelle[] = {
         {"btnNext", [](Fenster &) { QTest::mouseClick(frmMain->btnNext, Qt::LeftButton); }, schritt, schritt,
             -1},
@@ -227,25 +212,14 @@ TEST_F(Fenster, EveryHandlerLeavesThePictureShowingA)
         {"btnStopp", [](Fenster &) { QTest::mouseClick(frmMain->btnStopp, Qt::LeftButton); }, altesA, altesB,
             0},
         {"btnLeer", [](Fenster &) { QTest::mouseClick(frmMain->btnLeer, Qt::LeftButton); }, leer, leer, -1},
-        {"press on a cell", [](Fenster &f) { f.klick(17, 9); },
-            [](const RAUM &a, const RAUM &) {
-                RAUM r = a;
-                r(18, 10) = !r(18, 10);
-                return r;
-            },
-            altesB, -1},
-        {"press on the current cell", [](Fenster &f) { f.klick(0, 0); },
-            [](const RAUM &a, const RAUM &) {
-                RAUM r = a;
-                r(1, 1) = !r(1, 1);
-                return r;
-            },
-            altesB, -1},
+        {"press on a cell", [](Fenster &f) { f.klick(17, 9); }, invertiert(18, 10), altesB, -1},
+        {"press on the current cell", [](Fenster &f) { f.klick(0, 0); }, invertiert(1, 1), altesB, -1},
     };
     for (bool laeuft : {true, false})
         for (const Fall &fall : faelle) {
             SCOPED_TRACE(std::string(fall.name) + (laeuft ? ", running" : ", stopped"));
             laeuft ? frmMain->tmrAnimation->start() : frmMain->tmrAnimation->stop();
+            klick(0, 0); // the top left cell is the current one
             ZUFALL(A, 11);
             ZUFALL(B, 12);
             grid->Repaint();
@@ -305,7 +279,7 @@ TEST_F(Fenster, StartsEmptyAndTicksShowEachGeneration)
     for (int x = 40; x <= 42; ++x)
         for (int y = 10; y <= 12; ++y)
             A(x, y) = true;
-    const RAUM plus = referenzSchritt(A), mitte = referenzSchritt(plus);
+    const RAUM plus = modell::schritt(A), mitte = modell::schritt(plus);
     for (const RAUM *soll : {&plus, &mitte}) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return gleich(A, *soll); }, 2000)) << "the timer steps";
         EXPECT_TRUE(bildZeigtA()) << "the tick shows the generation it computed";
