@@ -37,13 +37,7 @@ void TCanvas::begin(QPainter &p, const QRegion &area)
     m_offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
     m_clip &= QRect(-m_offset, image->size());
     m_stride = image->bytesPerLine();
-    m_pixels = image->bits();
-}
-
-QPainter &TCanvas::painter()
-{
-    m_pixels = nullptr;
-    return *m_painter;
+    m_pixels = image->bits(); // the painter holds the image unshared, so this copies nothing
 }
 
 void TCanvas::fillRect(const QRect &r)

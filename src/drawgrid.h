@@ -13,20 +13,17 @@ class QPainter;
 class QRegion;
 
 // What the draw-cell handler paints with: a brush colour and a fill of a
-// rectangle with it, over the painter of the paint under way. A plain fill
-// is the one thing a grid paints 1920 times a tick, so when the painter
-// draws into a 32-bit image at a whole-pixel offset (a window's backing
-// store, as a rule) the canvas writes opaque fills straight into its pixels;
-// otherwise, and for everything else, the painter does the work.
+// rectangle with it, over the painter of the paint under way. A fill is the
+// one thing a grid paints 1920 times a tick, so when the painter draws into
+// a 32-bit image at a whole-pixel offset (a window's backing store, as a
+// rule) the canvas writes opaque fills straight into that image's pixels;
+// otherwise the painter does the work.
 class TCanvas {
 public:
     QColor brushColor() const { return m_color; }
     void setBrushColor(const QColor &c);
     // Fills r, clipped to the area being painted, with the brush colour.
     void fillRect(const QRect &r);
-    // The painter itself, for anything beyond fills. Leave its state as you
-    // found it; once asked for, it does all the painting of this paint.
-    QPainter &painter();
 
 private:
     friend class TDrawGrid;

@@ -4,7 +4,6 @@
 
 #include <QCloseEvent>
 #include <QFont>
-#include <QPainter>
 #include <QTimer>
 
 using namespace unittavik;
@@ -15,10 +14,10 @@ TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent)
 {
     setupUi(this);
-    // A dialog border: a title and a close button, no resizing, no maximising.
+    // A dialog border: a title and a close button, no maximising; the form
+    // fixes the size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(1236, 621);
     move(413, 201);
     // Closing the window frees it, and with it the timer.
     setAttribute(Qt::WA_DeleteOnClose);
