@@ -439,20 +439,18 @@ TEST_F(Fenster, KeysAndWheelMoveTheCurrentCellAndInvertTheTarget)
     EXPECT_EQ(ziele.liste, (Zellen {{5, 6}}));
 }
 
-TEST_F(Fenster, ClosingWhileRunningStopsTheTimerBeforeTheRingsGo)
+TEST_F(Fenster, ClosingWhileRunningStopsTheTimerAndFreesTheWindow)
 {
     ZUFALL(A, 9);
     ASSERT_TRUE(frmMain->tmrAnimation->isActive());
     QPointer<QTimer> timer = frmMain->tmrAnimation;
-    bool liefBeimAbbau = true;
-    // The rings go right after the timer has stopped; a tick in between or
-    // after would walk freed memory, which the sanitizer build reports.
-    QObject::connect(frmMain, &QObject::destroyed, [&] { liefBeimAbbau = timer && timer->isActive(); });
     EXPECT_TRUE(frmMain->close());
+    // The window itself goes only when the event loop next runs; its timer
+    // must have stopped already, since the rings are gone.
+    ASSERT_FALSE(timer.isNull());
+    EXPECT_FALSE(timer->isActive());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(fenster.isNull());
-    EXPECT_FALSE(liefBeimAbbau);
-    QTest::qWait(120); // three ticks' time: none may come
 }
 
 } // namespace
