@@ -1,5 +1,6 @@
 // The main window on the offscreen platform: its layout, the picture on
 // screen against the field A, the handlers and the grid input.
+#include "fenster.h"
 #include "modell.h"
 #include "umain.h"
 #include "unittavik.h"
@@ -7,10 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
-#include <QScreen>
 #include <QTest>
 #include <QTimer>
 #include <QWheelEvent>
@@ -25,81 +24,39 @@ using namespace unittavik;
 using modell::gleich;
 using modell::lebende;
 
+using fenster::bildZeigtA;
+using fenster::ereignisse;
+using fenster::maus;
+using fenster::mitte;
+
 namespace {
-
-QStringList warnungen; // what Qt complained about while a window was built
-
-void sammleWarnungen(QtMsgType type, const QMessageLogContext &, const QString &text)
-{
-    if (type != QtDebugMsg && type != QtInfoMsg)
-        warnungen << text;
-}
 
 class Fenster : public ::testing::Test {
 public:
     void SetUp() override
     {
-        warnungen.clear();
-        const auto alt = qInstallMessageHandler(sammleWarnungen);
-        frmMain = new TfrmMain;
-        qInstallMessageHandler(alt);
-        fenster = frmMain;
-        frmMain->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
+        fenster::oeffnen(warnungen);
+        fensterZeiger = frmMain;
         grid = frmMain->Spielfeld;
     }
 
     void TearDown() override
     {
-        if (fenster)
-            fenster->close();
+        if (fensterZeiger)
+            fensterZeiger->close();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(fenster.isNull()) << "closing frees the window";
+        EXPECT_TRUE(fensterZeiger.isNull()) << "closing frees the window";
         frmMain = nullptr;
     }
 
-    // Delivers what is pending, paints included, but lets no timer tick.
-    static void ereignisse() { QCoreApplication::sendPostedEvents(); }
-
-    // What the screen shows of the window.
-    QImage bildschirm() const { return frmMain->screen()->grabWindow(frmMain->winId()).toImage(); }
-
-    // The screen shows A: each cell black or white all over, but for its
-    // right pixel column and bottom pixel row, which are silver.
-    ::testing::AssertionResult bildZeigtA() const
-    {
-        const QImage bild = bildschirm().convertToFormat(QImage::Format_RGB32);
-        const QPoint o = grid->mapTo(frmMain, grid->cellRect(0, 0).topLeft());
-        const QRgb silber = qRgb(192, 192, 192);
-        for (int c = 0; c < Spalten; ++c)
-            for (int r = 0; r < Zeilen; ++r) {
-                const QRgb farbe = A(c + 1, r + 1) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-                for (int dx = 0; dx < 10; ++dx)
-                    for (int dy = 0; dy < 20; ++dy) {
-                        const QRgb soll = dx == 9 || dy == 19 ? silber : farbe;
-                        const QRgb ist = bild.pixel(o.x() + c * 10 + dx, o.y() + r * 20 + dy);
-                        if (ist != soll)
-                            return ::testing::AssertionFailure()
-                                << "cell (" << c << ", " << r << ") pixel (" << dx << ", " << dy << ") is "
-                                << std::hex << ist << ", not " << soll << "; A holds " << A(c + 1, r + 1);
-                    }
-            }
-        return ::testing::AssertionSuccess();
-    }
-
-    void maus(QEvent::Type typ, QPoint pos, Qt::MouseButton knopf, Qt::MouseButtons gehalten)
-    {
-        QMouseEvent e(typ, pos, grid->mapToGlobal(pos), knopf, gehalten, Qt::NoModifier);
-        QApplication::sendEvent(grid, &e);
-    }
-    QPoint mitte(int c, int r) const { return grid->cellRect(c, r).center(); }
-    void klick(int c, int r)
+    static void klick(int c, int r)
     {
         maus(QEvent::MouseButtonPress, mitte(c, r), Qt::LeftButton, Qt::LeftButton);
         maus(QEvent::MouseButtonRelease, mitte(c, r), Qt::LeftButton, Qt::NoButton);
     }
 
-    QPointer<TfrmMain> fenster;
+    QStringList warnungen; // what Qt complained about while the window was built
+    QPointer<TfrmMain> fensterZeiger;
     TDrawGrid *grid = nullptr;
 };
 
@@ -212,8 +169,8 @@ TEST_F(Fenster, EveryHandlerLeavesThePictureShowingA)
         {"btnStopp", [](Fenster &) { QTest::mouseClick(frmMain->btnStopp, Qt::LeftButton); }, altesA, altesB,
             0},
         {"btnLeer", [](Fenster &) { QTest::mouseClick(frmMain->btnLeer, Qt::LeftButton); }, leer, leer, -1},
-        {"press on a cell", [](Fenster &f) { f.klick(17, 9); }, invertiert(18, 10), altesB, -1},
-        {"press on the current cell", [](Fenster &f) { f.klick(0, 0); }, invertiert(1, 1), altesB, -1},
+        {"press on a cell", [](Fenster &) { klick(17, 9); }, invertiert(18, 10), altesB, -1},
+        {"press on the current cell", [](Fenster &) { klick(0, 0); }, invertiert(1, 1), altesB, -1},
     };
     for (bool laeuft : {true, false})
         for (const Fall &fall : faelle) {
@@ -387,7 +344,7 @@ TEST_F(Fenster, KeysAndWheelMoveTheCurrentCellAndInvertTheTarget)
     };
     const auto rad = [](int delta) {
         return [delta](Fenster &f) {
-            const QPointF p = f.mitte(5, 5);
+            const QPointF p = mitte(5, 5);
             QWheelEvent e(p, f.grid->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
                 Qt::NoScrollPhase, false);
             QApplication::sendEvent(f.grid, &e);
@@ -450,16 +407,7 @@ TEST_F(Fenster, ClosingWhileRunningStopsTheTimerAndFreesTheWindow)
     ASSERT_FALSE(timer.isNull());
     EXPECT_FALSE(timer->isActive());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(fenster.isNull());
+    EXPECT_TRUE(fensterZeiger.isNull());
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
