@@ -185,7 +185,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
         frmMain->tmrAnimation->installEventFilter(&uhr);
         // After the window's own handler: every tick the window takes, the
-        // model takes too.
+        // model takes too. Ticks before this changed nothing, since an empty
+        // field steps to an empty field.
         QObject::connect(
             frmMain->tmrAnimation, &QTimer::timeout, &uhr, [this] { m.a = modell::schritt(m.a); });
         uhr.geschlossen = false;
