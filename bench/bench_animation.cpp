@@ -13,7 +13,7 @@
 #include <cstdio>
 #include <ctime>
 
-static double cpuSekunden()
+static double cpuSeconds()
 {
     timespec t {};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -27,19 +27,19 @@ int main(int argc, char **argv)
     frmMain->show();
     frmMain->btnZufallClick();
 
-    const int sekunden = 10;
+    const int seconds = 10;
     int ticks = 0;
     QObject::connect(frmMain->tmrAnimation, &QTimer::timeout, [&] { ++ticks; });
-    QElapsedTimer wand;
+    QElapsedTimer wall;
     double cpu0 = 0;
     // Measure from the first tick on, so start-up is not counted.
     QTimer::singleShot(500, [&] {
         ticks = 0;
-        wand.start();
-        cpu0 = cpuSekunden();
-        QTimer::singleShot(sekunden * 1000, Qt::PreciseTimer, [&] {
-            const double s = static_cast<double>(wand.nsecsElapsed()) / 1e9;
-            const double cpu = cpuSekunden() - cpu0;
+        wall.start();
+        cpu0 = cpuSeconds();
+        QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, [&] {
+            const double s = static_cast<double>(wall.nsecsElapsed()) / 1e9;
+            const double cpu = cpuSeconds() - cpu0;
             rusage r {};
             getrusage(RUSAGE_SELF, &r);
             std::printf(

@@ -7,40 +7,40 @@ using namespace unittavik;
 
 namespace {
 
-struct Ringe {
-    Ringe()
+struct Rings {
+    Rings()
     {
         AUFBAU();
         ZUFALL(A, 2026);
     }
-    ~Ringe()
+    ~Rings()
     {
         ABBAUX(XA);
         ABBAUY(YA);
     }
 };
 
-void BM_Spiel(benchmark::State &state)
+void BM_SPIEL(benchmark::State &state)
 {
-    Ringe ringe;
+    Rings rings;
     for (auto _ : state) {
         SPIEL(A, B);
         benchmark::DoNotOptimize(B);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_Spiel);
+BENCHMARK(BM_SPIEL);
 
-void BM_SpielUndKopie(benchmark::State &state)
+void BM_SPIELAndCopy(benchmark::State &state)
 {
-    Ringe ringe;
+    Rings rings;
     for (auto _ : state) {
         SPIEL(A, B);
-        kopieren(B, A);
+        copyField(B, A);
         benchmark::DoNotOptimize(A);
         benchmark::ClobberMemory();
     }
 }
-BENCHMARK(BM_SpielUndKopie);
+BENCHMARK(BM_SPIELAndCopy);
 
 } // namespace

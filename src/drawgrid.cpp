@@ -51,15 +51,15 @@ void TCanvas::fillRect(const QRect &r)
         return;
     // Four pixels to a store where the row is wide enough; a cell's row is
     // only ten pixels, so the loop overhead matters as much as the stores.
-    quint32 vier[4] = {m_pixel, m_pixel, m_pixel, m_pixel};
+    quint32 four[4] = {m_pixel, m_pixel, m_pixel, m_pixel};
     uchar *line = m_pixels + (z.top() + m_offset.y()) * m_stride + (z.left() + m_offset.x()) * 4;
     for (int y = z.top(); y <= z.bottom(); ++y, line += m_stride) {
         uchar *p = line;
         int n = z.width();
         for (; n >= 4; n -= 4, p += 16)
-            std::memcpy(p, vier, 16);
+            std::memcpy(p, four, 16);
         for (; n > 0; --n, p += 4)
-            std::memcpy(p, vier, 4);
+            std::memcpy(p, four, 4);
     }
 }
 
@@ -144,7 +144,7 @@ void TDrawGrid::paintEvent(QPaintEvent *event)
     const int r1 = (todo.bottom() - area.top()) / m_rowHeight;
     // Cell rectangles from the area's corner; asking cellRect for each of
     // them would look the margins up every time.
-    const auto zelle = [&](int c, int r) {
+    const auto rectOf = [&](int c, int r) {
         return QRect(area.left() + c * m_colWidth, area.top() + r * m_rowHeight, m_colWidth, m_rowHeight);
     };
 
@@ -154,18 +154,18 @@ void TDrawGrid::paintEvent(QPaintEvent *event)
     for (int r = r0; r <= r1; ++r)
         for (int c = c0; c <= c1; ++c) {
             const bool current = c == m_current.x() && r == m_current.y();
-            emit drawCell(c, r, zelle(c, r), current ? gdSelected | focus : TGridDrawState());
+            emit drawCell(c, r, rectOf(c, r), current ? gdSelected | focus : TGridDrawState());
         }
 
     // Each cell's line along its right and bottom edge. A whole column of
     // cells shares its vertical line and a whole row its horizontal one, so
     // one fill each draws them all, over whatever the handler painted.
-    const QRect first = zelle(c0, r0), last = zelle(c1, r1);
+    const QRect first = rectOf(c0, r0), last = rectOf(c1, r1);
     m_canvas.setBrushColor(m_lineColor);
     for (int c = c0; c <= c1; ++c)
-        m_canvas.fillRect(QRect(zelle(c, r0).right(), first.top(), 1, last.bottom() - first.top() + 1));
+        m_canvas.fillRect(QRect(rectOf(c, r0).right(), first.top(), 1, last.bottom() - first.top() + 1));
     for (int r = r0; r <= r1; ++r)
-        m_canvas.fillRect(QRect(first.left(), zelle(c0, r).bottom(), last.right() - first.left() + 1, 1));
+        m_canvas.fillRect(QRect(first.left(), rectOf(c0, r).bottom(), last.right() - first.left() + 1, 1));
     m_canvas.end();
 }
 

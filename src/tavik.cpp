@@ -5,8 +5,8 @@
 
 int main(int argc, char *argv[])
 {
-    QApplication Application(argc, argv);
+    QApplication application(argc, argv);
     frmMain = new TfrmMain; // frees itself when closed
     frmMain->show();
-    return Application.exec();
+    return application.exec();
 }

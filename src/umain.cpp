@@ -24,9 +24,9 @@ TfrmMain::TfrmMain(QWidget *parent)
     // The buttons are 89 pixels wide, too narrow for "Nächster Zeittakt" in
     // the usual desktop fonts; a narrow face at a fixed pixel size fits at
     // any screen resolution.
-    QFont Schrift("Liberation Sans Narrow");
-    Schrift.setPixelSize(12);
-    pnlBottom->setFont(Schrift);
+    QFont font("Liberation Sans Narrow");
+    font.setPixelSize(12);
+    pnlBottom->setFont(font);
 
     tmrAnimation = new QTimer(this);
     tmrAnimation->setObjectName("tmrAnimation");
@@ -47,8 +47,8 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 void TfrmMain::FormCreate()
 {
     AUFBAU();
-    leeren(A);
-    leeren(B);
+    clearField(A);
+    clearField(B);
 }
 
 void TfrmMain::FormClose()
@@ -63,22 +63,22 @@ void TfrmMain::FormClose()
 
 void TfrmMain::SpielfeldDrawCell(int ACol, int ARow, const QRect &ARect, TGridDrawState)
 {
-    TCanvas &Leinwand = Spielfeld->Canvas();
-    Leinwand.setBrushColor(A(ACol + 1, ARow + 1) ? Qt::black : Qt::white);
-    Leinwand.fillRect(ARect);
+    TCanvas &canvas = Spielfeld->Canvas();
+    canvas.setBrushColor(A(ACol + 1, ARow + 1) ? Qt::black : Qt::white);
+    canvas.fillRect(ARect);
 }
 
 void TfrmMain::SpielfeldSelectCell(int ACol, int ARow, bool &)
 {
-    bool &Zelle = A(ACol + 1, ARow + 1);
-    Zelle = !Zelle;
+    bool &cell = A(ACol + 1, ARow + 1);
+    cell = !cell;
 }
 
 void TfrmMain::Auswerten()
 {
     // Copy before painting, so the picture shows the generation now in A.
     SPIEL(A, B);
-    kopieren(B, A);
+    copyField(B, A);
     Spielfeld->Repaint();
 }
 
@@ -96,8 +96,8 @@ void TfrmMain::btnStoppClick()
 
 void TfrmMain::btnLeerClick()
 {
-    leeren(A);
-    leeren(B);
+    clearField(A);
+    clearField(B);
     Spielfeld->Repaint();
 }
 

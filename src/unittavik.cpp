@@ -15,62 +15,62 @@ ZAHL XA;
 ZAHL YA;
 ZAHL N;
 
-void leeren(RAUM &F) { std::memset(F.Zelle, 0, sizeof F.Zelle); }
+void clearField(RAUM &field) { std::memset(field.cells, 0, sizeof field.cells); }
 
-void kopieren(const RAUM &VON, RAUM &NACH) { std::memcpy(NACH.Zelle, VON.Zelle, sizeof VON.Zelle); }
+void copyField(const RAUM &from, RAUM &to) { std::memcpy(to.cells, from.cells, sizeof from.cells); }
 
-// Builds one ring with the values 1 to Laenge: the anchor gets node 1, the
+// Builds one ring with the values 1 to length: the anchor gets node 1, the
 // cursor and N end on the last node.
-static void ring(ZAHL &Anker, ZAHL &Cursor, std::int32_t Laenge)
+static void ring(ZAHL &anchor, ZAHL &cursor, std::int32_t length)
 {
     std::int32_t Z = 1;
     N = new INHALT {Z, nullptr, nullptr};
-    Anker = Cursor = N;
+    anchor = cursor = N;
     do {
         ++Z;
-        N = new INHALT {Z, Cursor, nullptr};
-        Cursor->N = N;
-        Cursor = N;
-    } while (Z != Laenge);
-    Cursor->N = Anker; // close the ring
-    Anker->V = Cursor;
+        N = new INHALT {Z, cursor, nullptr};
+        cursor->N = N;
+        cursor = N;
+    } while (Z != length);
+    cursor->N = anchor; // close the ring
+    anchor->V = cursor;
 }
 
 void AUFBAU()
 {
-    ring(XA, X, Spalten);
-    ring(YA, Y, Zeilen);
+    ring(XA, X, Columns);
+    ring(YA, Y, Rows);
 }
 
 // Frees the nodes from p up to the one before the anchor, reading each
 // successor before its node goes.
-static void abbauen(ZAHL p, ZAHL Anker)
+static void release(ZAHL p, ZAHL anchor)
 {
     while (p != nullptr) {
-        ZAHL weiter = p->N == Anker ? nullptr : p->N;
+        ZAHL next = p->N == anchor ? nullptr : p->N;
         delete p;
-        p = weiter;
+        p = next;
     }
 }
 
-void ABBAUX(ZAHL X) { abbauen(X, XA); }
+void ABBAUX(ZAHL X) { release(X, XA); }
 
-void ABBAUY(ZAHL Y) { abbauen(Y, YA); }
+void ABBAUY(ZAHL Y) { release(Y, YA); }
 
 bool NEU(const RAUM &R, const INHALT &X, const INHALT &Y)
 {
     // The column-major layout keeps the three cells of one column next to
     // each other unless the row ring wraps.
-    const bool *links = &R.Zelle[(X.V->I - 1) * Zeilen];
-    const bool *mitte = &R.Zelle[(X.I - 1) * Zeilen];
-    const bool *rechts = &R.Zelle[(X.N->I - 1) * Zeilen];
-    const int oben = Y.V->I - 1, hier = Y.I - 1, unten = Y.N->I - 1;
+    const bool *left = &R.cells[(X.V->I - 1) * Rows];
+    const bool *middle = &R.cells[(X.I - 1) * Rows];
+    const bool *right = &R.cells[(X.N->I - 1) * Rows];
+    const int above = Y.V->I - 1, here = Y.I - 1, below = Y.N->I - 1;
 
-    const int Z = links[oben] + mitte[oben] + rechts[oben] + links[hier] + rechts[hier] + links[unten]
-        + mitte[unten] + rechts[unten];
+    const int Z = left[above] + middle[above] + right[above] + left[here] + right[here] + left[below]
+        + middle[below] + right[below];
     // A tie at four keeps the state; that is the same as counting the cell
     // itself and asking for a majority of the nine.
-    return Z + mitte[hier] >= 5;
+    return Z + middle[here] >= 5;
 }
 
 void SPIEL(const RAUM &VON, RAUM &NACH)
@@ -83,18 +83,18 @@ void SPIEL(const RAUM &VON, RAUM &NACH)
     // locals, which stay in registers, and are handed back at the end.
     ZAHL y = YA;
     do {
-        const int oben = y->V->I - 1, hier = y->I - 1, unten = y->N->I - 1;
-        const auto spalte = [&](ZAHL p) {
-            const bool *s = &VON.Zelle[(p->I - 1) * Zeilen];
-            return s[oben] + s[hier] + s[unten];
+        const int above = y->V->I - 1, here = y->I - 1, below = y->N->I - 1;
+        const auto column = [&](ZAHL p) {
+            const bool *s = &VON.cells[(p->I - 1) * Rows];
+            return s[above] + s[here] + s[below];
         };
-        int links = spalte(XA->V), mitte = spalte(XA);
+        int left = column(XA->V), middle = column(XA);
         ZAHL x = XA;
         do {
-            const int rechts = spalte(x->N);
-            NACH(x->I, y->I) = links + mitte + rechts >= 5;
-            links = mitte;
-            mitte = rechts;
+            const int right = column(x->N);
+            NACH(x->I, y->I) = left + middle + right >= 5;
+            left = middle;
+            middle = right;
             x = x->N;
         } while (x != XA);
         y = y->N;
@@ -103,19 +103,19 @@ void SPIEL(const RAUM &VON, RAUM &NACH)
     Y = YA;
 }
 
-void ZUFALL(RAUM &VON, std::uint32_t Saat)
+void ZUFALL(RAUM &VON, std::uint32_t seed)
 {
-    std::mt19937 Generator(Saat);
-    for (int y = 1; y <= Zeilen; ++y)
-        for (int x = 1; x <= Spalten; ++x)
-            VON(x, y) = (Generator() >> 31) == 0; // the top bit is the coin
+    std::mt19937 generator(seed);
+    for (int y = 1; y <= Rows; ++y)
+        for (int x = 1; x <= Columns; ++x)
+            VON(x, y) = (generator() >> 31) == 0; // the top bit is the coin
 }
 
 void ZUFALL(RAUM &VON)
 {
-    const auto Takt = std::chrono::duration_cast<std::chrono::milliseconds>(
+    const auto ticks = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now().time_since_epoch());
-    ZUFALL(VON, static_cast<std::uint32_t>(Takt.count()));
+    ZUFALL(VON, static_cast<std::uint32_t>(ticks.count()));
 }
 
 } // namespace unittavik

@@ -13,23 +13,23 @@
 
 namespace unittavik {
 
-inline constexpr int Spalten = 80; // columns
-inline constexpr int Zeilen = 24; // rows
+inline constexpr int Columns = 80;
+inline constexpr int Rows = 24;
 
 // A cell field: 80 columns of 24 one-byte Booleans, column-major, so cell
 // (x, y) is element (x - 1) * 24 + (y - 1). Coordinates are 1-based.
 struct RAUM {
-    bool Zelle[Spalten * Zeilen];
+    bool cells[Columns * Rows];
 
-    bool &operator()(int x, int y) { return Zelle[(x - 1) * Zeilen + (y - 1)]; }
-    bool operator()(int x, int y) const { return Zelle[(x - 1) * Zeilen + (y - 1)]; }
+    bool &operator()(int x, int y) { return cells[(x - 1) * Rows + (y - 1)]; }
+    bool operator()(int x, int y) const { return cells[(x - 1) * Rows + (y - 1)]; }
 };
 static_assert(sizeof(RAUM) == 1920, "a field is one block of 1920 bytes");
 
-// Sets every cell of F to dead, as one block.
-void leeren(RAUM &F);
-// Copies every cell of VON into NACH, as one block.
-void kopieren(const RAUM &VON, RAUM &NACH);
+// Sets every cell of field to dead, as one block.
+void clearField(RAUM &field);
+// Copies every cell of from into to, as one block.
+void copyField(const RAUM &from, RAUM &to);
 
 struct INHALT;
 using ZAHL = INHALT *;
@@ -53,7 +53,7 @@ extern ZAHL XA;
 extern ZAHL YA;
 extern ZAHL N;
 
-// Allocates and links both rings, one heap node per coordinate. Afterwards X
+// Allocates and left both rings, one heap node per coordinate. Afterwards X
 // points at column node 80, Y and N at row node 24.
 void AUFBAU();
 // Releases the column ring from node X to its last node (80); on XA, all 80.
@@ -72,6 +72,6 @@ void SPIEL(const RAUM &VON, RAUM &NACH);
 // generator from the millisecond tick counter.
 void ZUFALL(RAUM &VON);
 // The same with a given seed: equal seeds give equal fields.
-void ZUFALL(RAUM &VON, std::uint32_t Saat);
+void ZUFALL(RAUM &VON, std::uint32_t seed);
 
 } // namespace unittavik
