@@ -1,5 +1,5 @@
 // The majority step and the random fill, checked against plain models.
-#include "modell.h"
+#include "model.h"
 #include "unittavik.h"
 
 #include <gtest/gtest.h>
@@ -13,66 +13,66 @@
 #include <vector>
 
 using namespace unittavik;
-using modell::lebende;
+using model::alive;
 
 namespace {
 
 // A plain model of the field: indexed [x][y] from 0, wrapped with %.
-using Modell = std::array<std::array<bool, Zeilen>, Spalten>;
+using Model = std::array<std::array<bool, Rows>, Columns>;
 
-Modell referenzSchritt(const Modell &m)
+Model referenceStep(const Model &m)
 {
-    Modell n {};
-    for (int x = 0; x < Spalten; ++x)
-        for (int y = 0; y < Zeilen; ++y) {
-            int lebend = 0;
+    Model n {};
+    for (int x = 0; x < Columns; ++x)
+        for (int y = 0; y < Rows; ++y) {
+            int live = 0;
             for (int dx = -1; dx <= 1; ++dx)
                 for (int dy = -1; dy <= 1; ++dy)
-                    lebend += m[(x + dx + Spalten) % Spalten][(y + dy + Zeilen) % Zeilen];
-            n[x][y] = lebend >= 5;
+                    live += m[(x + dx + Columns) % Columns][(y + dy + Rows) % Rows];
+            n[x][y] = live >= 5;
         }
     return n;
 }
 
-Modell alsModell(const RAUM &r)
+Model asModel(const RAUM &r)
 {
-    Modell m {};
-    for (int x = 0; x < Spalten; ++x)
-        for (int y = 0; y < Zeilen; ++y)
+    Model m {};
+    for (int x = 0; x < Columns; ++x)
+        for (int y = 0; y < Rows; ++y)
             m[x][y] = r(x + 1, y + 1);
     return m;
 }
 
-using Zellen = std::vector<std::pair<int, int>>; // live cells, 1-based (x, y)
+using Cells = std::vector<std::pair<int, int>>; // live cells, 1-based (x, y)
 
-RAUM feldAus(const Zellen &lebend)
+RAUM fieldOf(const Cells &live)
 {
     RAUM r;
-    leeren(r);
-    for (auto [x, y] : lebend)
+    clearField(r);
+    for (auto [x, y] : live)
         r(x, y) = true;
     return r;
 }
 
-std::string beschreibe(const RAUM &r)
+std::string describe(const RAUM &r)
 {
     std::string s;
-    for (int y = 1; y <= Zeilen; ++y) {
-        for (int x = 1; x <= Spalten; ++x)
+    for (int y = 1; y <= Rows; ++y) {
+        for (int x = 1; x <= Columns; ++x)
             s += r(x, y) ? '#' : '.';
         s += '\n';
     }
     return s;
 }
 
-ZAHL knoten(ZAHL anker, int i)
+ZAHL node(ZAHL anchor, int i)
 {
-    while (anker->I != i)
-        anker = anker->N;
-    return anker;
+    while (anchor->I != i)
+        anchor = anchor->N;
+    return anchor;
 }
 
-class Schritt : public ::testing::Test {
+class Step : public ::testing::Test {
 protected:
     void SetUp() override { AUFBAU(); }
     void TearDown() override
@@ -85,160 +85,160 @@ protected:
     void generation()
     {
         SPIEL(A, B);
-        kopieren(B, A);
+        copyField(B, A);
     }
 };
 
-TEST_F(Schritt, MatchesModularReferenceOnRandomFields)
+TEST_F(Step, MatchesModularReferenceOnRandomFields)
 {
-    std::mt19937 zufall(20261215);
-    for (int feld = 0; feld < 200; ++feld) {
-        const int dichte = 20 + feld % 60; // percent alive: sparse to dense
-        for (int i = 0; i < Spalten * Zeilen; ++i)
-            A.Zelle[i] = static_cast<int>(zufall() % 100) < dichte;
-        Modell modell = alsModell(A);
+    std::mt19937 rng(20261215);
+    for (int field = 0; field < 200; ++field) {
+        const int density = 20 + field % 60; // percent alive: sparse to dense
+        for (int i = 0; i < Columns * Rows; ++i)
+            A.cells[i] = static_cast<int>(rng() % 100) < density;
+        Model reference = asModel(A);
         for (int g = 0; g < 30; ++g) {
-            const RAUM vorher = A;
+            const RAUM before = A;
             SPIEL(A, B);
-            ASSERT_EQ(0, std::memcmp(&vorher, &A, sizeof A)) << "the step wrote its source";
+            ASSERT_EQ(0, std::memcmp(&before, &A, sizeof A)) << "the step wrote its source";
             ASSERT_EQ(X, XA);
             ASSERT_EQ(Y, YA);
-            modell = referenzSchritt(modell);
-            ASSERT_EQ(alsModell(B), modell) << "field " << feld << ", generation " << g + 1;
-            kopieren(B, A);
+            reference = referenceStep(reference);
+            ASSERT_EQ(asModel(B), reference) << "field " << field << ", generation " << g + 1;
+            copyField(B, A);
         }
     }
 }
 
-TEST_F(Schritt, NeuDecidesEveryNeighbourhoodByMajority)
+TEST_F(Step, NeuDecidesEveryNeighbourhoodByMajority)
 {
     // All 512 neighbourhoods, around an interior cell and around the corner
     // (1, 1), whose neighbours lie across both wraps.
     for (auto [cx, cy] : {std::pair {40, 12}, std::pair {1, 1}}) {
-        const ZAHL sx = knoten(XA, cx), sy = knoten(YA, cy);
-        for (unsigned muster = 0; muster < 512; ++muster) {
+        const ZAHL sx = node(XA, cx), sy = node(YA, cy);
+        for (unsigned pattern = 0; pattern < 512; ++pattern) {
             RAUM r;
             // Everything outside the neighbourhood alive, so a misplaced read shows.
-            std::memset(r.Zelle, 1, sizeof r.Zelle);
-            const ZAHL spalten[3] = {sx->V, sx, sx->N}, zeilen[3] = {sy->V, sy, sy->N};
+            std::memset(r.cells, 1, sizeof r.cells);
+            const ZAHL colNodes[3] = {sx->V, sx, sx->N}, rowNodes[3] = {sy->V, sy, sy->N};
             for (int k = 0; k < 9; ++k)
-                r(spalten[k % 3]->I, zeilen[k / 3]->I) = (muster >> k) & 1;
-            const RAUM vorher = r;
-            EXPECT_EQ(NEU(r, *sx, *sy), std::bitset<9>(muster).count() >= 5)
-                << "cell (" << cx << ", " << cy << "), pattern " << muster;
-            EXPECT_EQ(0, std::memcmp(&vorher, &r, sizeof r));
+                r(colNodes[k % 3]->I, rowNodes[k / 3]->I) = (pattern >> k) & 1;
+            const RAUM before = r;
+            EXPECT_EQ(NEU(r, *sx, *sy), std::bitset<9>(pattern).count() >= 5)
+                << "cell (" << cx << ", " << cy << "), pattern " << pattern;
+            EXPECT_EQ(0, std::memcmp(&before, &r, sizeof r));
         }
     }
 }
 
-struct Verlauf {
+struct Evolution {
     const char *name;
-    Zellen start;
-    std::vector<Zellen> generationen; // the expected fields after 1, 2, ... steps
+    Cells start;
+    std::vector<Cells> generations; // the expected fields after 1, 2, ... steps
 };
 
-Zellen block(int x0, int y0, int breite, int hoehe)
+Cells block(int x0, int y0, int width, int height)
 {
-    Zellen z;
-    for (int dx = 0; dx < breite; ++dx)
-        for (int dy = 0; dy < hoehe; ++dy)
-            z.emplace_back((x0 - 1 + dx + Spalten) % Spalten + 1, (y0 - 1 + dy + Zeilen) % Zeilen + 1);
-    return z;
+    Cells cells;
+    for (int dx = 0; dx < width; ++dx)
+        for (int dy = 0; dy < height; ++dy)
+            cells.emplace_back((x0 - 1 + dx + Columns) % Columns + 1, (y0 - 1 + dy + Rows) % Rows + 1);
+    return cells;
 }
 
-Zellen zeilen(std::initializer_list<int> ys)
+Cells fullRows(std::initializer_list<int> ys)
 {
-    Zellen z;
+    Cells cells;
     for (int y : ys)
-        for (int x = 1; x <= Spalten; ++x)
-            z.emplace_back(x, y);
-    return z;
+        for (int x = 1; x <= Columns; ++x)
+            cells.emplace_back(x, y);
+    return cells;
 }
 
-Zellen schachbrett()
+Cells checkerboard()
 {
-    Zellen z;
-    for (int x = 1; x <= Spalten; ++x)
-        for (int y = 1; y <= Zeilen; ++y)
+    Cells cells;
+    for (int x = 1; x <= Columns; ++x)
+        for (int y = 1; y <= Rows; ++y)
             if ((x + y) % 2 == 0)
-                z.emplace_back(x, y);
-    return z;
+                cells.emplace_back(x, y);
+    return cells;
 }
 
-Zellen ohne(Zellen z, const Zellen &weg)
+Cells without(Cells cells, const Cells &removed)
 {
-    std::erase_if(z, [&](auto c) { return std::find(weg.begin(), weg.end(), c) != weg.end(); });
-    return z;
+    std::erase_if(
+        cells, [&](auto c) { return std::find(removed.begin(), removed.end(), c) != removed.end(); });
+    return cells;
 }
 
-TEST_F(Schritt, KnownPatterns)
+TEST_F(Step, KnownPatterns)
 {
-    const Zellen plus = {{11, 11}, {10, 11}, {12, 11}, {11, 10}, {11, 12}};
-    const Zellen vier = ohne(block(30, 5, 4, 4), {{30, 5}, {33, 5}, {30, 8}, {33, 8}});
-    const Verlauf faelle[] = {
+    const Cells plus = {{11, 11}, {10, 11}, {12, 11}, {11, 10}, {11, 12}};
+    const Cells cornerless = without(block(30, 5, 4, 4), {{30, 5}, {33, 5}, {30, 8}, {33, 8}});
+    const Evolution cases[] = {
         {"empty stays empty", {}, {{}, {}}},
-        {"full stays full", block(1, 1, Spalten, Zeilen), {block(1, 1, Spalten, Zeilen)}},
+        {"full stays full", block(1, 1, Columns, Rows), {block(1, 1, Columns, Rows)}},
         {"a lone cell dies", {{40, 12}}, {{}}},
         {"3x3 block: plus, centre, nothing", block(10, 10, 3, 3), {plus, {{11, 11}}, {}}},
         {"3x3 block across the wrap at (1, 1)", block(80, 24, 3, 3),
             {{{1, 1}, {1, 2}, {1, 24}, {2, 1}, {80, 1}}, {{1, 1}}, {}}},
-        {"4x4 block loses its corners, then holds", block(30, 5, 4, 4), {vier, vier}},
-        {"checkerboard: every cell ties and holds", schachbrett(), {schachbrett()}},
-        {"one full row dies", zeilen({7}), {{}}},
-        {"two adjacent full rows hold", zeilen({7, 8}), {zeilen({7, 8}), zeilen({7, 8})}},
-        {"rows 24 and 1 hold across the wrap", zeilen({24, 1}), {zeilen({24, 1}), zeilen({24, 1})}},
+        {"4x4 block loses its corners, then holds", block(30, 5, 4, 4), {cornerless, cornerless}},
+        {"checkerboard: every cell ties and holds", checkerboard(), {checkerboard()}},
+        {"one full row dies", fullRows({7}), {{}}},
+        {"two adjacent full rows hold", fullRows({7, 8}), {fullRows({7, 8}), fullRows({7, 8})}},
+        {"rows 24 and 1 hold across the wrap", fullRows({24, 1}), {fullRows({24, 1}), fullRows({24, 1})}},
     };
-    for (const auto &fall : faelle) {
-        A = feldAus(fall.start);
-        for (std::size_t g = 0; g < fall.generationen.size(); ++g) {
+    for (const auto &c : cases) {
+        A = fieldOf(c.start);
+        for (std::size_t g = 0; g < c.generations.size(); ++g) {
             generation();
-            EXPECT_EQ(beschreibe(A), beschreibe(feldAus(fall.generationen[g])))
-                << fall.name << ", generation " << g + 1;
+            EXPECT_EQ(describe(A), describe(fieldOf(c.generations[g]))) << c.name << ", generation " << g + 1;
         }
     }
 }
 
-TEST(Zufall, FairCoinPerCellAndBTouchedNot)
+TEST(RandomFill, FairCoinPerCellAndBTouchedNot)
 {
-    std::memset(B.Zelle, 1, sizeof B.Zelle);
-    const RAUM bVorher = B;
-    for (std::uint32_t saat : {0u, 1u, 42u, 0xFFFFFFFFu}) {
-        std::memset(A.Zelle, 0xAB, sizeof A.Zelle); // garbage to overwrite
-        ZUFALL(A, saat);
-        unsigned char bytes[sizeof A.Zelle];
-        std::memcpy(bytes, A.Zelle, sizeof bytes);
+    std::memset(B.cells, 1, sizeof B.cells);
+    const RAUM bBefore = B;
+    for (std::uint32_t seed : {0u, 1u, 42u, 0xFFFFFFFFu}) {
+        std::memset(A.cells, 0xAB, sizeof A.cells); // garbage to overwrite
+        ZUFALL(A, seed);
+        unsigned char bytes[sizeof A.cells];
+        std::memcpy(bytes, A.cells, sizeof bytes);
         for (unsigned char b : bytes)
-            ASSERT_LE(b, 1) << "seed " << saat;
+            ASSERT_LE(b, 1) << "seed " << seed;
         // 960 expected, standard deviation about 22: 7 of them either way.
-        EXPECT_NEAR(lebende(A), 960, 160) << "seed " << saat;
+        EXPECT_NEAR(alive(A), 960, 160) << "seed " << seed;
     }
-    EXPECT_EQ(0, std::memcmp(&bVorher, &B, sizeof B));
+    EXPECT_EQ(0, std::memcmp(&bBefore, &B, sizeof B));
 
     ZUFALL(A); // from the clock
-    EXPECT_NEAR(lebende(A), 960, 160);
-    EXPECT_EQ(0, std::memcmp(&bVorher, &B, sizeof B));
+    EXPECT_NEAR(alive(A), 960, 160);
+    EXPECT_EQ(0, std::memcmp(&bBefore, &B, sizeof B));
 }
 
-TEST(Zufall, SeedDecidesTheField)
+TEST(RandomFill, SeedDecidesTheField)
 {
-    RAUM eins, zwei, drei;
-    ZUFALL(eins, 7);
-    ZUFALL(zwei, 7);
-    ZUFALL(drei, 8);
-    EXPECT_EQ(0, std::memcmp(&eins, &zwei, sizeof eins));
-    int gleich = 0;
-    for (int i = 0; i < Spalten * Zeilen; ++i)
-        gleich += eins.Zelle[i] == drei.Zelle[i];
-    EXPECT_NEAR(gleich, 960, 160) << "fields of different seeds should be unrelated";
+    RAUM one, two, three;
+    ZUFALL(one, 7);
+    ZUFALL(two, 7);
+    ZUFALL(three, 8);
+    EXPECT_EQ(0, std::memcmp(&one, &two, sizeof one));
+    int same = 0;
+    for (int i = 0; i < Columns * Rows; ++i)
+        same += one.cells[i] == three.cells[i];
+    EXPECT_NEAR(same, 960, 160) << "fields of different seeds should be unrelated";
 }
 
-TEST(Zufall, DrawsRowByRowFromTheTopBit)
+TEST(RandomFill, DrawsRowByRowFromTheTopBit)
 {
     RAUM r;
     ZUFALL(r, 12345);
     std::mt19937 g(12345);
-    for (int y = 1; y <= Zeilen; ++y)
-        for (int x = 1; x <= Spalten; ++x)
+    for (int y = 1; y <= Rows; ++y)
+        for (int x = 1; x <= Columns; ++x)
             ASSERT_EQ(r(x, y), g() < 0x80000000u) << "cell (" << x << ", " << y << ")";
 }
 

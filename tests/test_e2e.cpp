@@ -1,6 +1,6 @@
 // The real program in a real X server: Xvfb, driven by xdotool, read back
 // from screenshots, and closed the way a window manager closes a window.
-#include "modell.h"
+#include "model.h"
 #include "unittavik.h"
 
 #include <gtest/gtest.h>
@@ -19,23 +19,23 @@
 #include <utility>
 
 using namespace unittavik;
-using modell::gleich;
-using modell::lebende;
-using modell::schritt;
+using model::alive;
+using model::equal;
+using model::step;
 
 namespace {
 
 // The program under test: the one built here, or another copy of it (an
-// installed or unpacked one) named by TAVIK_PROGRAMM.
-QString programm()
+// installed or unpacked one) named by TAVIK_PROGRAM.
+QString program()
 {
-    const QString anderes = qEnvironmentVariable("TAVIK_PROGRAMM");
-    return anderes.isEmpty() ? QStringLiteral(TAVIK_BUILD_PROGRAMM) : anderes;
+    const QString other = qEnvironmentVariable("TAVIK_PROGRAM");
+    return other.isEmpty() ? QStringLiteral(TAVIK_BUILD_PROGRAM) : other;
 }
 
-using Feld = std::optional<RAUM>; // empty where a cell is neither black nor white
+using Field = std::optional<RAUM>; // empty where a cell is neither black nor white
 
-class EndeZuEnde : public ::testing::Test {
+class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -45,31 +45,31 @@ protected:
         xvfb.start();
         ASSERT_TRUE(xvfb.waitForStarted(5000)) << "Xvfb did not start";
         ASSERT_TRUE(xvfb.waitForReadyRead(10000)) << "Xvfb gave no display number";
-        anzeige = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
+        display = ":" + QString::fromLatin1(xvfb.readLine()).trimmed();
 
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", anzeige);
+        env.insert("DISPLAY", display);
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.remove("WAYLAND_DISPLAY");
         tavik.setProcessEnvironment(env);
         tavik.setProcessChannelMode(QProcess::ForwardedChannels);
-        tavik.start(programm(), {});
-        ASSERT_TRUE(tavik.waitForStarted(5000)) << programm().toStdString();
+        tavik.start(program(), {});
+        ASSERT_TRUE(tavik.waitForStarted(5000)) << program().toStdString();
 
-        fenster = x("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^tavik$"}).trimmed();
-        ASSERT_FALSE(fenster.isEmpty()) << "no window named tavik";
-        x("xdotool", {"windowfocus", "--sync", fenster});
-        const QString geometrie = x("xdotool", {"getwindowgeometry", "--shell", fenster});
-        int fx = 0, fy = 0;
-        for (const QString &zeile : geometrie.split('\n')) {
-            if (zeile.startsWith("X="))
-                fx = zeile.mid(2).toInt();
-            if (zeile.startsWith("Y="))
-                fy = zeile.mid(2).toInt();
+        windowId = x("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^tavik$"}).trimmed();
+        ASSERT_FALSE(windowId.isEmpty()) << "no window named tavik";
+        x("xdotool", {"windowfocus", "--sync", windowId});
+        const QString geometry = x("xdotool", {"getwindowgeometry", "--shell", windowId});
+        int wx = 0, wy = 0;
+        for (const QString &line : geometry.split('\n')) {
+            if (line.startsWith("X="))
+                wx = line.mid(2).toInt();
+            if (line.startsWith("Y="))
+                wy = line.mid(2).toInt();
         }
         // The grid sits at the window's top left; its cells start inside a
         // two-pixel border.
-        ursprung = {fx + 2, fy + 2};
+        origin = {wx + 2, wy + 2};
     }
 
     void TearDown() override
@@ -83,24 +83,24 @@ protected:
     }
 
     // Runs an X client against our display and returns what it printed.
-    QString x(const QString &befehl, const QStringList &argumente)
+    QString x(const QString &command, const QStringList &arguments)
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", anzeige);
+        env.insert("DISPLAY", display);
         p.setProcessEnvironment(env);
-        p.start(befehl, argumente);
+        p.start(command, arguments);
         if (!p.waitForFinished(20000) || p.exitCode() != 0)
-            ADD_FAILURE() << befehl.toStdString() << " " << argumente.join(' ').toStdString() << ": "
+            ADD_FAILURE() << command.toStdString() << " " << arguments.join(' ').toStdString() << ": "
                           << p.readAllStandardError().toStdString();
         return QString::fromLocal8Bit(p.readAllStandardOutput());
     }
 
-    QImage bildschirm()
+    QImage screenshot()
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", anzeige);
+        env.insert("DISPLAY", display);
         p.setProcessEnvironment(env);
         p.start("import", {"-window", "root", "png:-"});
         p.waitForFinished(20000);
@@ -109,114 +109,115 @@ protected:
 
     // The field the screen shows: each cell must be all black or all white
     // inside its silver right and bottom edge.
-    Feld gezeigt()
+    Field shown()
     {
-        const QImage bild = bildschirm();
-        if (bild.isNull())
+        const QImage image = screenshot();
+        if (image.isNull())
             return std::nullopt;
-        RAUM r;
-        for (int c = 0; c < Spalten; ++c)
-            for (int z = 0; z < Zeilen; ++z) {
-                const QPoint o = ursprung + QPoint(c * 10, z * 20);
-                const QRgb farbe = bild.pixel(o);
-                if (farbe != qRgb(0, 0, 0) && farbe != qRgb(255, 255, 255))
+        RAUM field;
+        for (int c = 0; c < Columns; ++c)
+            for (int r = 0; r < Rows; ++r) {
+                const QPoint o = origin + QPoint(c * 10, r * 20);
+                const QRgb colour = image.pixel(o);
+                if (colour != qRgb(0, 0, 0) && colour != qRgb(255, 255, 255))
                     return std::nullopt;
                 for (int dx = 0; dx < 10; ++dx)
                     for (int dy = 0; dy < 20; ++dy) {
-                        const QRgb soll = dx == 9 || dy == 19 ? qRgb(192, 192, 192) : farbe;
-                        if (bild.pixel(o + QPoint(dx, dy)) != soll)
+                        const QRgb expected = dx == 9 || dy == 19 ? qRgb(192, 192, 192) : colour;
+                        if (image.pixel(o + QPoint(dx, dy)) != expected)
                             return std::nullopt;
                     }
-                r(c + 1, z + 1) = farbe == qRgb(0, 0, 0);
+                field(c + 1, r + 1) = colour == qRgb(0, 0, 0);
             }
-        return r;
+        return field;
     }
 
     // Waits until the screen shows a field that passes the test.
-    ::testing::AssertionResult zeigt(const std::function<bool(const RAUM &)> &test, int ms = 3000)
+    ::testing::AssertionResult shows(const std::function<bool(const RAUM &)> &test, int ms = 3000)
     {
-        QElapsedTimer uhr;
-        uhr.start();
-        Feld f;
+        QElapsedTimer clock;
+        clock.start();
+        Field f;
         do {
-            f = gezeigt();
+            f = shown();
             if (f && test(*f))
                 return ::testing::AssertionSuccess();
             QThread::msleep(50);
-        } while (uhr.elapsed() < ms);
+        } while (clock.elapsed() < ms);
         if (!f)
             return ::testing::AssertionFailure() << "the screen shows no clean grid";
-        auto fehler = ::testing::AssertionFailure() << "the screen shows:\n";
-        for (int z = 1; z <= Zeilen; ++z) {
-            for (int c = 1; c <= Spalten; ++c)
-                fehler << ((*f)(c, z) ? '#' : '.');
-            fehler << '\n';
+        auto failure = ::testing::AssertionFailure() << "the screen shows:\n";
+        for (int r = 1; r <= Rows; ++r) {
+            for (int c = 1; c <= Columns; ++c)
+                failure << ((*f)(c, r) ? '#' : '.');
+            failure << '\n';
         }
-        return fehler;
+        return failure;
     }
 
-    ::testing::AssertionResult zeigtGenau(const std::set<std::pair<int, int>> &lebend)
+    ::testing::AssertionResult showsExactly(const std::set<std::pair<int, int>> &live)
     {
-        return zeigt([&](const RAUM &r) {
-            for (int c = 1; c <= Spalten; ++c)
-                for (int z = 1; z <= Zeilen; ++z)
-                    if (r(c, z) != lebend.contains({c, z}))
+        return shows([&](const RAUM &f) {
+            for (int c = 1; c <= Columns; ++c)
+                for (int r = 1; r <= Rows; ++r)
+                    if (f(c, r) != live.contains({c, r}))
                         return false;
             return true;
         });
     }
 
-    void klick(int c, int z)
+    void click(int c, int r)
     {
-        const QPoint p = ursprung + QPoint(c * 10 + 4, z * 20 + 9);
+        const QPoint p = origin + QPoint(c * 10 + 4, r * 20 + 9);
         x("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
     }
     // A mnemonic presses its button visibly and clicks it when the button
     // comes up again, a tenth of a second later.
-    void taste(const char *k)
+    void key(const char *k)
     {
         x("xdotool", {"key", k});
         QThread::msleep(300);
     }
 
     QProcess xvfb, tavik;
-    QString anzeige, fenster;
-    QPoint ursprung;
+    QString display, windowId;
+    QPoint origin;
 };
 
-TEST_F(EndeZuEnde, ClicksKeysAndTheAnimationOnARealScreen)
+TEST_F(EndToEnd, ClicksKeysAndTheAnimationOnARealScreen)
 {
-    EXPECT_TRUE(zeigtGenau({})) << "all white at start-up";
+    EXPECT_TRUE(showsExactly({})) << "all white at start-up";
 
-    taste("alt+p");
+    key("alt+p");
     std::set<std::pair<int, int>> block;
     for (int c = 20; c <= 22; ++c)
-        for (int z = 8; z <= 10; ++z) {
-            klick(c, z);
-            block.insert({c + 1, z + 1});
+        for (int r = 8; r <= 10; ++r) {
+            click(c, r);
+            block.insert({c + 1, r + 1});
         }
-    EXPECT_TRUE(zeigtGenau(block)) << "each click shows its cell black";
+    EXPECT_TRUE(showsExactly(block)) << "each click shows its cell black";
 
-    taste("alt+n");
-    EXPECT_TRUE(zeigtGenau({{22, 10}, {21, 10}, {23, 10}, {22, 9}, {22, 11}})) << "the block steps to a plus";
-    klick(21, 9); // the centre of the plus
-    EXPECT_TRUE(zeigtGenau({{21, 10}, {23, 10}, {22, 9}, {22, 11}}));
-    klick(21, 9); // the same cell again, now the current one
-    EXPECT_TRUE(zeigtGenau({{22, 10}, {21, 10}, {23, 10}, {22, 9}, {22, 11}}));
+    key("alt+n");
+    EXPECT_TRUE(showsExactly({{22, 10}, {21, 10}, {23, 10}, {22, 9}, {22, 11}}))
+        << "the block steps to a plus";
+    click(21, 9); // the centre of the plus
+    EXPECT_TRUE(showsExactly({{21, 10}, {23, 10}, {22, 9}, {22, 11}}));
+    click(21, 9); // the same cell again, now the current one
+    EXPECT_TRUE(showsExactly({{22, 10}, {21, 10}, {23, 10}, {22, 9}, {22, 11}}));
 
-    taste("alt+z");
-    EXPECT_TRUE(zeigt([](const RAUM &r) { return std::abs(lebende(r) - 960) < 160; })) << "a random field";
-    taste("alt+l");
-    EXPECT_TRUE(zeigtGenau({})) << "cleared";
+    key("alt+z");
+    EXPECT_TRUE(shows([](const RAUM &r) { return std::abs(alive(r) - 960) < 160; })) << "a random field";
+    key("alt+l");
+    EXPECT_TRUE(showsExactly({})) << "cleared";
 
     // Running: random noise coarsens and settles into a still (or, rarely,
     // blinking) pattern, which raw noise never is.
-    taste("alt+s");
-    taste("alt+z");
-    EXPECT_TRUE(zeigt([](const RAUM &r) { return lebende(r) > 0 && gleich(schritt(schritt(r)), r); }, 8000))
+    key("alt+s");
+    key("alt+z");
+    EXPECT_TRUE(shows([](const RAUM &r) { return alive(r) > 0 && equal(step(step(r)), r); }, 8000))
         << "the animation settles the noise";
 
-    x(WM_CLOSE_PROGRAMM, {fenster});
+    x(WM_CLOSE_PROGRAM, {windowId});
     ASSERT_TRUE(tavik.waitForFinished(10000)) << "the window closed, the program must end";
     EXPECT_EQ(tavik.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tavik.exitCode(), 0);

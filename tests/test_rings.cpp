@@ -12,13 +12,13 @@ using namespace unittavik;
 // A record of the heap while a test asks for it. Fixed arrays, so keeping
 // the record allocates nothing itself.
 namespace {
-constexpr int Platz = 512;
-bool aufzeichnen = false;
-void *neu[Platz];
-std::size_t groesse[Platz];
-int anzahlNeu = 0;
-void *frei[Platz];
-int anzahlFrei = 0;
+constexpr int Capacity = 512;
+bool recording = false;
+void *allocated[Capacity];
+std::size_t sizes[Capacity];
+int allocCount = 0;
+void *freed[Capacity];
+int freeCount = 0;
 } // namespace
 
 void *operator new(std::size_t n)
@@ -26,40 +26,40 @@ void *operator new(std::size_t n)
     void *p = std::malloc(n ? n : 1);
     if (!p)
         throw std::bad_alloc();
-    if (aufzeichnen && anzahlNeu < Platz) {
-        groesse[anzahlNeu] = n;
-        neu[anzahlNeu++] = p;
+    if (recording && allocCount < Capacity) {
+        sizes[allocCount] = n;
+        allocated[allocCount++] = p;
     }
     return p;
 }
-static void freigeben(void *p) noexcept
+static void noteFree(void *p) noexcept
 {
-    if (aufzeichnen && p && anzahlFrei < Platz)
-        frei[anzahlFrei++] = p;
+    if (recording && p && freeCount < Capacity)
+        freed[freeCount++] = p;
     std::free(p);
 }
-void operator delete(void *p) noexcept { freigeben(p); }
-void operator delete(void *p, std::size_t) noexcept { freigeben(p); }
+void operator delete(void *p) noexcept { noteFree(p); }
+void operator delete(void *p, std::size_t) noexcept { noteFree(p); }
 
 namespace {
 
-void walk(ZAHL anker, int laenge, bool vorwaerts)
+void walk(ZAHL anchor, int length, bool forward)
 {
-    ZAHL p = anker;
-    for (int k = 0; k < laenge; ++k) {
-        const int erwartet = vorwaerts ? k + 1 : (k == 0 ? 1 : laenge - k + 1);
-        ASSERT_EQ(p->I, erwartet) << "step " << k;
+    ZAHL p = anchor;
+    for (int k = 0; k < length; ++k) {
+        const int expected = forward ? k + 1 : (k == 0 ? 1 : length - k + 1);
+        ASSERT_EQ(p->I, expected) << "step " << k;
         ASSERT_EQ(p->N->V, p);
         ASSERT_EQ(p->V->N, p);
-        p = vorwaerts ? p->N : p->V;
-        if (k + 1 < laenge) {
-            ASSERT_NE(p, anker) << "ring closes after " << k + 1 << " of " << laenge;
+        p = forward ? p->N : p->V;
+        if (k + 1 < length) {
+            ASSERT_NE(p, anchor) << "ring closes after " << k + 1 << " of " << length;
         }
     }
-    ASSERT_EQ(p, anker);
+    ASSERT_EQ(p, anchor);
 }
 
-TEST(Ringe, ShapeAfterAufbau)
+TEST(Rings, ShapeAfterAufbau)
 {
     AUFBAU();
     EXPECT_EQ(XA->I, 1);
@@ -79,48 +79,48 @@ TEST(Ringe, ShapeAfterAufbau)
     ABBAUY(YA);
 }
 
-TEST(Ringe, ReleaseFreesEveryNodeExactlyOnce)
+TEST(Rings, ReleaseFreesEveryNodeExactlyOnce)
 {
-    anzahlNeu = anzahlFrei = 0;
-    aufzeichnen = true;
+    allocCount = freeCount = 0;
+    recording = true;
     AUFBAU();
-    aufzeichnen = false;
-    ASSERT_EQ(anzahlNeu, 104);
-    for (int i = 0; i < anzahlNeu; ++i)
-        EXPECT_EQ(groesse[i], sizeof(INHALT));
+    recording = false;
+    ASSERT_EQ(allocCount, 104);
+    for (int i = 0; i < allocCount; ++i)
+        EXPECT_EQ(sizes[i], sizeof(INHALT));
 
-    aufzeichnen = true;
+    recording = true;
     X = XA;
     ABBAUX(X);
     Y = YA;
     ABBAUY(Y);
-    aufzeichnen = false;
-    ASSERT_EQ(anzahlFrei, 104);
-    for (int i = 0; i < anzahlNeu; ++i) {
-        int mal = 0;
-        for (int j = 0; j < anzahlFrei; ++j)
-            mal += frei[j] == neu[i];
-        EXPECT_EQ(mal, 1) << "node " << i;
+    recording = false;
+    ASSERT_EQ(freeCount, 104);
+    for (int i = 0; i < allocCount; ++i) {
+        int times = 0;
+        for (int j = 0; j < freeCount; ++j)
+            times += freed[j] == allocated[i];
+        EXPECT_EQ(times, 1) << "node " << i;
     }
 }
 
-TEST(Ringe, ReleaseFromAMiddleNodeFreesToTheEnd)
+TEST(Rings, ReleaseFromAMiddleNodeFreesToTheEnd)
 {
     AUFBAU();
-    ZAHL rest = XA;
+    ZAHL from = XA;
     for (int k = 1; k < 61; ++k)
-        rest = rest->N; // column node 61
-    const ZAHL sechzig = rest->V;
-    anzahlFrei = 0;
-    aufzeichnen = true;
-    ABBAUX(rest);
-    aufzeichnen = false;
-    EXPECT_EQ(anzahlFrei, 20) << "nodes 61 to 80";
-    sechzig->N = nullptr; // it would lead into freed memory
+        from = from->N; // column node 61
+    const ZAHL sixty = from->V;
+    freeCount = 0;
+    recording = true;
+    ABBAUX(from);
+    recording = false;
+    EXPECT_EQ(freeCount, 20) << "nodes 61 to 80";
+    sixty->N = nullptr; // it would lead into freed memory
     for (ZAHL p = XA; p;) {
-        ZAHL weiter = p->N;
+        ZAHL next = p->N;
         delete p;
-        p = weiter;
+        p = next;
     }
     ABBAUY(YA);
 }

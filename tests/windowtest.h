@@ -11,26 +11,26 @@
 #include <QPoint>
 #include <QStringList>
 
-namespace fenster {
+namespace windowtest {
 
 // Creates frmMain and shows it; what Qt complained about while the window
-// was built goes into warnungen.
-void oeffnen(QStringList &warnungen);
+// was built goes into warnings.
+void open(QStringList &warnings);
 
 // Delivers what is pending, paints included, but lets no timer tick.
-inline void ereignisse() { QCoreApplication::sendPostedEvents(); }
+inline void deliverEvents() { QCoreApplication::sendPostedEvents(); }
 
 // What the screen shows of frmMain.
-QImage bildschirm();
+QImage screenshot();
 
 // The screen shows A: each cell black or white all over, but for its right
 // pixel column and bottom pixel row, which are silver.
-::testing::AssertionResult bildZeigtA();
+::testing::AssertionResult pictureShowsA();
 
 // A mouse event at a position in the grid.
-void maus(QEvent::Type typ, QPoint pos, Qt::MouseButton knopf, Qt::MouseButtons gehalten);
+void mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held);
 
 // The centre of a cell of the grid.
-QPoint mitte(int c, int r);
+QPoint centre(int c, int r);
 
-} // namespace fenster
+} // namespace windowtest
