@@ -8,6 +8,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 void TCanvas::setBrushColor(const QColor &c)
@@ -188,9 +189,11 @@ void TDrawGrid::mousePressEvent(QMouseEvent *event)
         QFrame::mousePressEvent(event);
         return;
     }
-    const QPoint cell = cellAt(event->position().toPoint());
+    const QPoint pos = event->position().toPoint();
+    const QPoint cell = cellAt(pos);
     m_dragging = true;
     m_dragCell = cell;
+    m_dragPos = pos;
     if (cell.x() >= 0)
         trySelect(cell.x(), cell.y());
 }
@@ -201,14 +204,45 @@ void TDrawGrid::mouseMoveEvent(QMouseEvent *event)
         QFrame::mouseMoveEvent(event);
         return;
     }
-    // A cell counts once each time the pointer enters it; moving inside it
-    // changes nothing.
-    const QPoint cell = cellAt(event->position().toPoint());
-    if (cell == m_dragCell)
-        return;
-    m_dragCell = cell;
-    if (cell.x() >= 0)
-        trySelect(cell.x(), cell.y());
+    dragTo(event->position().toPoint());
+}
+
+// A cell counts once each time the pointer enters it; moving inside it
+// changes nothing. Between two pointer positions the pointer is taken to
+// have gone straight, so every cell that path passes through counts as
+// entered, in order, and a fast sweep leaves no gaps. A position stands for
+// the centre of its pixel, which never lies on a cell's edge; where the path
+// runs exactly through a corner it passes diagonally into the next cell and
+// enters neither of the two beside the corner.
+void TDrawGrid::dragTo(QPoint pos)
+{
+    // Twice the pixel coordinates from the cells' top left corner: pixel
+    // centres are odd, cell edges even, and all the arithmetic is exact.
+    const QPoint o = cellsArea().topLeft();
+    const qint64 w = 2 * m_colWidth, h = 2 * m_rowHeight;
+    const qint64 u0 = 2 * (m_dragPos.x() - o.x()) + 1, v0 = 2 * (m_dragPos.y() - o.y()) + 1;
+    const qint64 u1 = 2 * (pos.x() - o.x()) + 1, v1 = 2 * (pos.y() - o.y()) + 1;
+    m_dragPos = pos;
+    const auto floorDiv = [](qint64 a, qint64 b) { return a >= 0 ? a / b : -((b - 1 - a) / b); };
+    qint64 c = floorDiv(u0, w), r = floorDiv(v0, h);
+    const qint64 c1 = floorDiv(u1, w), r1 = floorDiv(v1, h);
+    const qint64 du = std::abs(u1 - u0), dv = std::abs(v1 - v0);
+    const int sc = u1 > u0 ? 1 : -1, sr = v1 > v0 ? 1 : -1;
+    while (c != c1 || r != r1) {
+        // The path crosses a column edge at eu / du of its length and a row
+        // edge at ev / dv; the nearer comes first, both at a corner.
+        const qint64 eu = sc > 0 ? (c + 1) * w - u0 : u0 - c * w;
+        const qint64 ev = sr > 0 ? (r + 1) * h - v0 : v0 - r * h;
+        const bool acrossColumn = c != c1 && (r == r1 || eu * dv <= ev * du);
+        const bool acrossRow = r != r1 && (c == c1 || ev * du <= eu * dv);
+        c += acrossColumn ? sc : 0;
+        r += acrossRow ? sr : 0;
+        const bool onGrid = c >= 0 && c < m_cols && r >= 0 && r < m_rows
+            && contentsRect().intersects(cellRect(int(c), int(r)));
+        m_dragCell = onGrid ? QPoint(int(c), int(r)) : QPoint(-1, -1);
+        if (onGrid)
+            trySelect(int(c), int(r));
+    }
 }
 
 void TDrawGrid::mouseReleaseEvent(QMouseEvent *event)

@@ -99,6 +99,7 @@ protected:
 private:
     QRect cellsArea() const;
     void trySelect(int col, int row);
+    void dragTo(QPoint pos);
 
     int m_cols = 5;
     int m_rows = 5;
@@ -107,6 +108,7 @@ private:
     QColor m_lineColor {192, 192, 192};
     QPoint m_current {0, 0};
     QPoint m_dragCell {-1, -1}; // the cell under a held left button
+    QPoint m_dragPos; // where the pointer was when the grid last saw it with that button held
     bool m_dragging = false;
     int m_wheelDelta = 0; // eighths of a degree not yet turned into a notch
     TCanvas m_canvas;

@@ -4,7 +4,14 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QGuiApplication>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcutEvent>
 #include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 using namespace unittavik;
 
@@ -19,14 +26,21 @@ TfrmMain::TfrmMain(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     move(413, 201);
+    keepOnScreen();
     // Closing the window frees it, and with it the timer.
     setAttribute(Qt::WA_DeleteOnClose);
     // The buttons are 89 pixels wide, too narrow for "Nächster Zeittakt" in
     // the usual desktop fonts; a narrow face at a fixed pixel size fits at
-    // any screen resolution.
+    // any screen resolution. Where the machine lacks that face, the one
+    // drawn instead gets smaller until each caption fits its button.
     QFont font("Liberation Sans Narrow");
     font.setPixelSize(12);
     pnlBottom->setFont(font);
+    for (QPushButton *button : {btnNext, btnStart, btnStopp, btnLeer, btnZufall}) {
+        fitCaption(button);
+        // A mnemonic clicks its button at once, every time.
+        button->installEventFilter(this);
+    }
 
     tmrAnimation = new QTimer(this);
     tmrAnimation->setObjectName("tmrAnimation");
@@ -38,8 +52,72 @@ TfrmMain::TfrmMain(QWidget *parent)
     tmrAnimation->start(); // ticks arrive once the event loop runs
 }
 
+// The largest pixel size, from the one the button has down to 6, at which its
+// caption fits.
+void TfrmMain::fitCaption(QPushButton *button)
+{
+    QFont font = button->font();
+    while (button->sizeHint().width() > button->width() && font.pixelSize() > 6) {
+        font.setPixelSize(font.pixelSize() - 1);
+        button->setFont(font);
+    }
+}
+
+// Moves the window, its title bar and border included, just far enough to
+// lie inside the free part of its screen (the screen without its panels); a
+// window larger than that goes to its top left corner.
+void TfrmMain::keepOnScreen()
+{
+    const QScreen *where = QGuiApplication::screenAt(pos());
+    if (!where)
+        where = screen();
+    const QRect area = where->availableGeometry();
+    const QRect frame = frameGeometry();
+    // On a scaled screen Qt rounds a window's position and its size to the
+    // screen's pixels apart; the last position is the one whose window,
+    // rounded so, still ends inside.
+    const qreal ratio = where->devicePixelRatio();
+    const auto fit = [ratio](int pos, int size, int first, int end) {
+        const int last = int(std::floor((std::round(end * ratio) - std::round(size * ratio)) / ratio));
+        return std::max(first, std::min(pos, last));
+    };
+    const QPoint best(fit(frame.x(), frame.width(), area.x(), area.x() + area.width()),
+        fit(frame.y(), frame.height(), area.y(), area.y() + area.height()));
+    if (best != frame.topLeft())
+        move(best);
+}
+
+void TfrmMain::moveEvent(QMoveEvent *event)
+{
+    // Where and how big the window manager's frame is becomes known only
+    // once the window is up; the first time it is, the frame must fit too.
+    if (m_frameUnknown && isVisible() && frameGeometry() != geometry()) {
+        m_frameUnknown = false;
+        keepOnScreen();
+    }
+    QWidget::moveEvent(event);
+}
+
+bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    // Qt answers a mnemonic with a pressed look for a tenth of a second and
+    // loses the keys that come meanwhile; here each one clicks at once.
+    if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent *>(event)->isAmbiguous()) {
+        static_cast<QPushButton *>(watched)->click();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
+    // A second request may come before the window has gone (a double click
+    // on the close button, or a busy moment); the rings go only once.
+    if (m_closed) {
+        event->ignore();
+        return;
+    }
+    m_closed = true;
     FormClose();
     event->accept();
 }

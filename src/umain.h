@@ -7,6 +7,7 @@
 
 #include <QWidget>
 
+class QPushButton;
 class QTimer;
 
 class TfrmMain : public QWidget, public Ui::TfrmMain {
@@ -32,6 +33,15 @@ public slots:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    static void fitCaption(QPushButton *button);
+    void keepOnScreen();
+
+    bool m_frameUnknown = true; // the window manager has not framed the window yet
+    bool m_closed = false; // the close handler has run
 };
 
 // The application's main window, once the entry has created it.

@@ -16,6 +16,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 #include <utility>
 
 using namespace unittavik;
@@ -37,11 +38,16 @@ using Field = std::optional<RAUM>; // empty where a cell is neither black nor wh
 
 class EndToEnd : public ::testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { launch(); }
+    void TearDown() override { shutdown(); }
+
+    // An X server with one screen of the given size, and the program on it,
+    // with whatever extra environment is asked for.
+    void launch(const QString &screen = "1920x1080", const QStringList &environment = {})
     {
         // Xvfb picks a free display itself and writes its number to us.
         xvfb.setProgram("Xvfb");
-        xvfb.setArguments({"-displayfd", "1", "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
+        xvfb.setArguments({"-displayfd", "1", "-screen", "0", screen + "x24", "-nolisten", "tcp"});
         xvfb.start();
         ASSERT_TRUE(xvfb.waitForStarted(5000)) << "Xvfb did not start";
         ASSERT_TRUE(xvfb.waitForReadyRead(10000)) << "Xvfb gave no display number";
@@ -51,6 +57,8 @@ protected:
         env.insert("DISPLAY", display);
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.remove("WAYLAND_DISPLAY");
+        for (const QString &setting : environment)
+            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
         tavik.setProcessEnvironment(env);
         tavik.setProcessChannelMode(QProcess::ForwardedChannels);
         tavik.start(program(), {});
@@ -59,20 +67,12 @@ protected:
         windowId = x("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^tavik$"}).trimmed();
         ASSERT_FALSE(windowId.isEmpty()) << "no window named tavik";
         x("xdotool", {"windowfocus", "--sync", windowId});
-        const QString geometry = x("xdotool", {"getwindowgeometry", "--shell", windowId});
-        int wx = 0, wy = 0;
-        for (const QString &line : geometry.split('\n')) {
-            if (line.startsWith("X="))
-                wx = line.mid(2).toInt();
-            if (line.startsWith("Y="))
-                wy = line.mid(2).toInt();
-        }
         // The grid sits at the window's top left; its cells start inside a
         // two-pixel border.
-        origin = {wx + 2, wy + 2};
+        origin = windowGeometry().topLeft() + QPoint(2, 2);
     }
 
-    void TearDown() override
+    void shutdown()
     {
         if (tavik.state() != QProcess::NotRunning) {
             tavik.kill();
@@ -80,6 +80,24 @@ protected:
         }
         xvfb.terminate();
         xvfb.waitForFinished(5000);
+    }
+
+    // Where the window is on the screen, in the screen's pixels.
+    QRect windowGeometry()
+    {
+        QRect r;
+        for (const QString &line : x("xdotool", {"getwindowgeometry", "--shell", windowId}).split('\n')) {
+            const int value = line.section('=', 1).toInt();
+            if (line.startsWith("X="))
+                r.moveLeft(value);
+            else if (line.startsWith("Y="))
+                r.moveTop(value);
+            else if (line.startsWith("WIDTH="))
+                r.setWidth(value);
+            else if (line.startsWith("HEIGHT="))
+                r.setHeight(value);
+        }
+        return r;
     }
 
     // Runs an X client against our display and returns what it printed.
@@ -171,13 +189,8 @@ protected:
         const QPoint p = origin + QPoint(c * 10 + 4, r * 20 + 9);
         x("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
     }
-    // A mnemonic presses its button visibly and clicks it when the button
-    // comes up again, a tenth of a second later.
-    void key(const char *k)
-    {
-        x("xdotool", {"key", k});
-        QThread::msleep(300);
-    }
+    // A mnemonic clicks its button at once.
+    void key(const char *k) { x("xdotool", {"key", k}); }
 
     QProcess xvfb, tavik;
     QString display, windowId;
@@ -221,6 +234,52 @@ TEST_F(EndToEnd, ClicksKeysAndTheAnimationOnARealScreen)
     ASSERT_TRUE(tavik.waitForFinished(10000)) << "the window closed, the program must end";
     EXPECT_EQ(tavik.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tavik.exitCode(), 0);
+}
+
+// Two or more close requests with no gap between them, as from a double
+// click on the close button of a busy window: the program must end once,
+// cleanly.
+TEST_F(EndToEnd, CloseRequestsInABurstEndTheProgramOnce)
+{
+    key("alt+z");
+    x(WM_CLOSE_PROGRAM, {windowId, "3"});
+    ASSERT_TRUE(tavik.waitForFinished(10000)) << "the window closed, the program must end";
+    EXPECT_EQ(tavik.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(tavik.exitCode(), 0);
+}
+
+// The window opens at 413, 201 where it fits there, and otherwise moves
+// just far enough to lie on the screen; a screen too small for it gets it
+// at its top left corner. Positions in the screen's pixels.
+TEST_F(EndToEnd, WindowOpensOnTheScreen)
+{
+    struct Case {
+        const char *screen;
+        const char *scale;
+        QPoint at;
+    };
+    const Case cases[] = {
+        {"1920x1080", "1", {413, 201}},
+        {"1649x822", "1", {413, 201}}, // a perfect fit
+        {"1366x768", "1", {130, 147}},
+        {"1024x600", "1", {0, 0}},
+        // 1236 x 621 at 1.5 is 1854 x 932 pixels: 44, 98 of the window's
+        // units is the last place where that ends on the screen.
+        {"1920x1080", "1.5", {66, 147}},
+    };
+    shutdown();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " at scale " + c.scale);
+        launch(c.screen, {QStringLiteral("QT_SCALE_FACTOR=") + c.scale});
+        const QRect window = windowGeometry();
+        const QSize screen(
+            QString(c.screen).section('x', 0, 0).toInt(), QString(c.screen).section('x', 1).toInt());
+        EXPECT_EQ(window.topLeft(), c.at) << "at " << window.x() << ", " << window.y();
+        if (window.width() <= screen.width() && window.height() <= screen.height()) {
+            EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(window)) << "off the screen";
+        }
+        shutdown();
+    }
 }
 
 } // namespace

@@ -3,8 +3,9 @@
 // wheel turns, the five buttons by mouse and by mnemonic, and timer ticks.
 // After every action the field A, the timer and the grid's current cell are
 // held to a plain model the test keeps itself, and every so often the picture
-// is held to A. Now and then the window is closed and a new one opened: the
-// close must stop the ticks and free every ring node exactly once.
+// is held to A. Now and then the window is closed, by one close request or a
+// burst of them, and a new one opened: the close must stop the ticks and
+// free every ring node exactly once.
 //
 // TAVIK_SEEDS (seeds, comma-separated) and TAVIK_ACTIONS (actions per seed)
 // replace the fixed seeds and length; scripts/soak runs long walks that way.
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QPointer>
@@ -24,6 +26,7 @@
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <deque>
@@ -59,16 +62,24 @@ int watchedIndex(void *p)
 }
 } // namespace
 
-void *operator new(std::size_t n)
+// Every form of new and delete that can meet another is replaced, so that
+// what one allocates the other frees (Qt allocates with nothrow new too).
+static void *allocate(std::size_t n) noexcept
 {
     void *p = std::malloc(n ? n : 1);
-    if (!p)
-        throw std::bad_alloc();
-    if (watch.active)
+    if (p && watch.active)
         if (const int k = watchedIndex(p); k >= 0)
             watch.reused[k] = true;
     return p;
 }
+void *operator new(std::size_t n)
+{
+    void *p = allocate(n);
+    if (!p)
+        throw std::bad_alloc();
+    return p;
+}
+void *operator new(std::size_t n, const std::nothrow_t &) noexcept { return allocate(n); }
 static void noteFree(void *p) noexcept
 {
     if (watch.active && p)
@@ -78,6 +89,7 @@ static void noteFree(void *p) noexcept
 }
 void operator delete(void *p) noexcept { noteFree(p); }
 void operator delete(void *p, std::size_t) noexcept { noteFree(p); }
+void operator delete(void *p, const std::nothrow_t &) noexcept { noteFree(p); }
 
 namespace {
 
@@ -89,6 +101,7 @@ struct Model {
     int wheelEighths = 0; // wheel eighths not yet a whole notch
     bool dragging = false; // the left button went down on the grid
     QPoint dragCell {-1, -1}; // the cell under it since
+    QPoint dragPos; // where the grid last saw the pointer with it held
 
     // A cell the grid selects is inverted and becomes current.
     void select(QPoint cell)
@@ -106,6 +119,49 @@ QPoint cellAt(QPoint p)
     if (x < 0 || y < 0 || x >= Columns * 10 || y >= Rows * 20)
         return {-1, -1};
     return {x / 10, y / 20};
+}
+
+// The cells, on the grid or off it, that the straight path from a to b
+// passes through after a's own, in the order it comes into them. Each
+// position stands for the centre of its pixel. Every cell near the path is
+// clipped against it: the path passes through a cell when some stretch of
+// it lies strictly inside, so running exactly through a corner touches
+// neither cell beside the corner.
+std::vector<QPoint> cellsAlong(QPoint a, QPoint b)
+{
+    const double ax = a.x() - 2 + 0.5, ay = a.y() - 2 + 0.5; // from the cells' top left corner
+    const double dx = b.x() - a.x(), dy = b.y() - a.y();
+    // The stretch of the path, as a share of it from 0 to 1, whose one
+    // coordinate lies strictly between low and high.
+    const auto clip = [](double start, double d, double low, double high, double &from, double &to) {
+        if (d == 0) {
+            if (start <= low || start >= high)
+                to = -1;
+            return;
+        }
+        const double t1 = (low - start) / d, t2 = (high - start) / d;
+        from = std::max(from, std::min(t1, t2));
+        to = std::min(to, std::max(t1, t2));
+    };
+    std::vector<std::pair<double, QPoint>> entries;
+    const int c0 = int(std::floor(std::min(ax, ax + dx) / 10)),
+              c1 = int(std::floor(std::max(ax, ax + dx) / 10));
+    const int r0 = int(std::floor(std::min(ay, ay + dy) / 20)),
+              r1 = int(std::floor(std::max(ay, ay + dy) / 20));
+    const QPoint own(int(std::floor(ax / 10)), int(std::floor(ay / 20)));
+    for (int c = c0; c <= c1; ++c)
+        for (int r = r0; r <= r1; ++r) {
+            double from = 0, to = 1;
+            clip(ax, dx, 10.0 * c, 10.0 * c + 10, from, to);
+            clip(ay, dy, 20.0 * r, 20.0 * r + 20, from, to);
+            if (from < to && QPoint(c, r) != own)
+                entries.emplace_back(from, QPoint(c, r));
+        }
+    std::sort(entries.begin(), entries.end(), [](const auto &x, const auto &y) { return x.first < y.first; });
+    std::vector<QPoint> cells;
+    for (const auto &entry : entries)
+        cells.push_back(entry.second);
+    return cells;
 }
 
 std::string text(QPoint p) { return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")"; }
@@ -213,8 +269,21 @@ protected:
         const QPointer<QTimer> timer = frmMain->tmrAnimation;
         const bool wasRunning = timer->isActive();
 
+        // One close request, or a burst of them before the window has gone:
+        // from the program itself, or from the window system, as a window
+        // manager sends one.
+        const int requests = oneOf({1, 1, 2, 3});
+        bool closeAccepted = false;
         watch.active = true;
-        const bool closeAccepted = frmMain->close();
+        for (int i = 0; i < requests; ++i) {
+            if (uniform(0, 1)) {
+                QCloseEvent e;
+                QCoreApplication::sendEvent(frmMain->windowHandle(), &e);
+                closeAccepted = closeAccepted || e.isAccepted();
+            } else {
+                closeAccepted = frmMain->close() || closeAccepted;
+            }
+        }
         watch.active = false;
         tickGuard.closed = true;
 
@@ -231,7 +300,8 @@ protected:
         frmMain = nullptr;
         if (reopen)
             openWindow();
-        return std::string("close, the timer ") + (wasRunning ? "running" : "stopped");
+        return std::to_string(requests) + " close requests, the timer "
+            + (wasRunning ? "running" : "stopped");
     }
 
     // What the field, the timer and the grid must be after an action.
@@ -273,6 +343,7 @@ protected:
     void leftDown(QPoint p)
     {
         m.dragging = true;
+        m.dragPos = p;
         m.dragCell = cellAt(p);
         if (m.dragCell.x() >= 0)
             m.select(m.dragCell);
@@ -355,13 +426,16 @@ protected:
                 + QPoint(uniform(-2, 2), uniform(-2, 2));
         }
         mouse(QEvent::MouseMove, p, Qt::NoButton, held);
+        // Every cell on the way counts as entered; one off the grid is left
+        // again, and the next one on it is a new entry.
         if (m.dragging && (held & Qt::LeftButton)) {
-            const QPoint cell = cellAt(p);
-            if (cell != m.dragCell) {
-                m.dragCell = cell;
-                if (cell.x() >= 0)
+            for (QPoint cell : cellsAlong(m.dragPos, p)) {
+                const bool onGrid = cell.x() >= 0 && cell.x() < Columns && cell.y() >= 0 && cell.y() < Rows;
+                m.dragCell = onGrid ? cell : QPoint(-1, -1);
+                if (onGrid)
                     m.select(cell);
             }
+            m.dragPos = p;
         }
         last = p;
         return "move to " + text(p);
@@ -473,21 +547,19 @@ protected:
         return std::string("click ") + buttons[k].name;
     }
 
-    // Alt and a letter click the button a moment later, when ticks may come
-    // first; the model takes the click when the button reports it.
+    // Alt and a letter click the button at once, once for the press and
+    // once for each key repeat while it is held.
     std::string mnemonic()
     {
         const int k = uniform(0, 4);
-        bool clicked = false;
-        const auto connection
-            = QObject::connect(frmMain->*buttons[k].button, &QPushButton::clicked, &tickGuard, [&] {
-                  apply(k);
-                  clicked = true;
-              });
-        QTest::keyClick(frmMain, buttons[k].mnemonic, Qt::AltModifier);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return clicked; }, 2000)) << "the mnemonic clicked nothing";
-        QObject::disconnect(connection);
-        return std::string("mnemonic of ") + buttons[k].name;
+        const int repeats = oneOf({0, 0, 0, 1, 2, 5});
+        const QString letter = QKeySequence(buttons[k].mnemonic).toString().toLower();
+        for (int i = 0; i <= repeats; ++i) {
+            QTest::simulateEvent(frmMain, true, buttons[k].mnemonic, Qt::AltModifier, letter, i > 0);
+            apply(k);
+        }
+        QTest::simulateEvent(frmMain, false, buttons[k].mnemonic, Qt::AltModifier, letter, false);
+        return std::string("mnemonic of ") + buttons[k].name + " and " + std::to_string(repeats) + " repeats";
     }
 
     // A tick of the running timer, delivered now; while it is stopped, the

@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -113,25 +115,57 @@ TEST_F(Window, LayoutAsDescribed)
     EXPECT_TRUE(frmMain->tmrAnimation->isActive()) << "the animation runs from creation";
 }
 
-TEST_F(Window, MnemonicsPressTheirButtons)
+// A mnemonic clicks its button at once, and every press counts, key
+// repeats and presses in quick succession included.
+TEST_F(Window, MnemonicsClickAtOnceEveryTime)
 {
     QApplication::setActiveWindow(frmMain);
     ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
     frmMain->btnStoppClick();
-    // A mnemonic clicks its button the way a user sees it: pressed, and
-    // released a moment later.
-    const auto alt = [](Qt::Key k, std::function<bool()> effect) {
-        QTest::keyClick(frmMain, k, Qt::AltModifier);
-        return QTest::qWaitFor(effect, 2000);
-    };
+    const auto alt = [](Qt::Key k) { QTest::keyClick(frmMain, k, Qt::AltModifier); };
 
-    EXPECT_TRUE(alt(Qt::Key_Z, [] { return alive(A) > 800; })) << "Alt+Z fills at random";
-    const RAUM before = A;
-    EXPECT_TRUE(alt(Qt::Key_N, [&] { return !equal(A, before); })) << "Alt+N steps";
-    EXPECT_TRUE(equal(A, model::step(before))) << "one generation";
-    EXPECT_TRUE(alt(Qt::Key_S, [] { return frmMain->tmrAnimation->isActive(); })) << "Alt+S starts";
-    EXPECT_TRUE(alt(Qt::Key_P, [] { return !frmMain->tmrAnimation->isActive(); })) << "Alt+P stops";
-    EXPECT_TRUE(alt(Qt::Key_L, [] { return alive(A) == 0; })) << "Alt+L clears";
+    alt(Qt::Key_Z);
+    EXPECT_NEAR(alive(A), 960, 160) << "Alt+Z fills at random";
+    RAUM expected = A;
+    for (int i = 0; i < 5; ++i) {
+        alt(Qt::Key_N);
+        expected = model::step(expected);
+    }
+    EXPECT_TRUE(equal(A, expected)) << "five presses of Alt+N, five generations";
+    // Alt+N held: the first press and the key repeats that follow it.
+    for (int i = 0; i < 8; ++i) {
+        QTest::simulateEvent(frmMain, true, Qt::Key_N, Qt::AltModifier, "n", i > 0);
+        expected = model::step(expected);
+    }
+    QTest::simulateEvent(frmMain, false, Qt::Key_N, Qt::AltModifier, "n", false);
+    EXPECT_TRUE(equal(A, expected)) << "a press and seven repeats, eight generations";
+    alt(Qt::Key_S);
+    EXPECT_TRUE(frmMain->tmrAnimation->isActive()) << "Alt+S starts";
+    alt(Qt::Key_P);
+    EXPECT_FALSE(frmMain->tmrAnimation->isActive()) << "Alt+P stops";
+    alt(Qt::Key_L);
+    EXPECT_EQ(alive(A), 0) << "Alt+L clears";
+}
+
+// The narrow face at 12 pixels where the machine has it; where it has not
+// (TAVIK_HIDDEN_FACE names it, hidden from fontconfig), whatever face is
+// drawn instead, small enough for every caption to fit its button.
+TEST_F(Window, CaptionsFitTheirButtons)
+{
+    const bool hidden = qEnvironmentVariable("TAVIK_HIDDEN_FACE") == "Liberation Sans Narrow";
+    ASSERT_NE(QFontDatabase::families().contains("Liberation Sans Narrow"), hidden);
+    for (QPushButton *button :
+        {frmMain->btnNext, frmMain->btnStart, frmMain->btnStopp, frmMain->btnLeer, frmMain->btnZufall}) {
+        SCOPED_TRACE(button->objectName().toStdString());
+        const QFontInfo face(button->font());
+        if (!hidden) {
+            EXPECT_EQ(face.family(), "Liberation Sans Narrow");
+            EXPECT_EQ(face.pixelSize(), 12);
+        }
+        EXPECT_LE(button->sizeHint().width(), button->width())
+            << face.family().toStdString() << " at " << face.pixelSize() << " pixels";
+        EXPECT_GE(face.pixelSize(), 6);
+    }
 }
 
 // Each handler, in both timer states: what it does to A, B and the timer, and
@@ -290,23 +324,79 @@ TEST_F(Window, DragInvertsEachCellOnceForEveryEntry)
     frmMain->btnStoppClick();
     const auto moveHeld = [&](QPoint p) { mouse(QEvent::MouseMove, p, Qt::NoButton, Qt::LeftButton); };
     Targets targets(grid);
-    mouse(QEvent::MouseButtonPress, centre(10, 5), Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonPress, centre(1, 5), Qt::LeftButton, Qt::LeftButton);
     // Wandering inside the pressed cell changes nothing.
     for (QPoint p : {QPoint(0, 0), QPoint(9, 19), QPoint(5, 3)})
-        moveHeld(grid->cellRect(10, 5).topLeft() + p);
-    // Right across two cells, back into the first of them, then down.
-    for (auto [c, r] : Cells {{11, 5}, {11, 5}, {12, 5}, {11, 5}, {11, 6}})
+        moveHeld(grid->cellRect(1, 5).topLeft() + p);
+    // Right across two cells, back into the first of them, down, and left
+    // to the edge.
+    for (auto [c, r] : Cells {{2, 5}, {2, 5}, {3, 5}, {2, 5}, {2, 6}, {1, 6}, {0, 6}})
         moveHeld(centre(c, r));
     // Out of the cells and back into the same one: a new entry.
-    moveHeld(QPoint(-5, -5));
-    moveHeld(centre(11, 6));
-    mouse(QEvent::MouseButtonRelease, centre(11, 6), Qt::LeftButton, Qt::NoButton);
-    moveHeld(centre(13, 5)); // no button held any more
+    moveHeld(QPoint(-5, centre(0, 6).y()));
+    moveHeld(centre(0, 6));
+    mouse(QEvent::MouseButtonRelease, centre(0, 6), Qt::LeftButton, Qt::NoButton);
+    moveHeld(centre(3, 5)); // no button held any more
 
-    EXPECT_EQ(targets.list, (Cells {{10, 5}, {11, 5}, {12, 5}, {11, 5}, {11, 6}, {11, 6}}));
+    EXPECT_EQ(targets.list, (Cells {{1, 5}, {2, 5}, {3, 5}, {2, 5}, {2, 6}, {1, 6}, {0, 6}, {0, 6}}));
     EXPECT_TRUE(equal(A, targets.expected()));
     deliverEvents();
     EXPECT_TRUE(pictureShowsA());
+}
+
+// A quick sweep: the pointer reports positions far apart, and every cell
+// the straight path between two of them passes through counts as entered,
+// in order. Cells are 10 x 20 pixels, starting at 2, 2 inside the border.
+TEST_F(Window, FastDragLeavesNoGaps)
+{
+    frmMain->btnStoppClick();
+    const QPoint corner = grid->cellRect(6, 6).topLeft(); // where cells (5..6, 5..6) meet
+    Cells wholeRow;
+    std::vector<QPoint> sweep;
+    for (int x = centre(0, 4).x(); x < centre(Columns - 1, 4).x() + 25; x += 25)
+        sweep.push_back({x, centre(0, 4).y()});
+    for (int c = 0; c < Columns; ++c)
+        wholeRow.emplace_back(c, 4);
+    struct Case {
+        const char *name;
+        std::vector<QPoint> path; // pressed at the first, moved to the rest
+        Cells entered;
+    };
+    const Case cases[] = {
+        {"along a row, 25 pixels an event", sweep, wholeRow},
+        {"down a column in one event", {centre(7, 0), centre(7, 23)},
+            {{7, 0}, {7, 1}, {7, 2}, {7, 3}, {7, 4}, {7, 5}, {7, 6}, {7, 7}, {7, 8}, {7, 9}, {7, 10}, {7, 11},
+                {7, 12}, {7, 13}, {7, 14}, {7, 15}, {7, 16}, {7, 17}, {7, 18}, {7, 19}, {7, 20}, {7, 21},
+                {7, 22}, {7, 23}}},
+        // From the pixel whose centre lies 4.5 pixels up and left of a
+        // corner to the one as far down and right: through the corner
+        // exactly, diagonally from one cell into the next.
+        {"through a corner", {corner - QPoint(5, 5), corner + QPoint(4, 4)}, {{5, 5}, {6, 6}}},
+        // A pixel further down, and the path crosses the row edge first.
+        {"beside a corner, below it", {corner - QPoint(5, 5), corner + QPoint(4, 5)},
+            {{5, 5}, {5, 6}, {6, 6}}},
+        {"beside a corner, right of it", {corner - QPoint(5, 5), corner + QPoint(5, 4)},
+            {{5, 5}, {6, 5}, {6, 6}}},
+        // A shallow slope: along the row, down a row, along again.
+        {"a shallow slope", {centre(10, 10), centre(16, 11)},
+            {{10, 10}, {11, 10}, {12, 10}, {13, 10}, {13, 11}, {14, 11}, {15, 11}, {16, 11}}},
+        // From the border into the cells, and from the cells out beyond them.
+        {"in from the border", {QPoint(0, centre(0, 9).y()), centre(3, 9)}, {{0, 9}, {1, 9}, {2, 9}, {3, 9}}},
+        {"out beyond the last column", {centre(77, 2), QPoint(grid->width() + 40, centre(77, 2).y())},
+            {{77, 2}, {78, 2}, {79, 2}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Targets targets(grid);
+        mouse(QEvent::MouseButtonPress, c.path.front(), Qt::LeftButton, Qt::LeftButton);
+        for (std::size_t i = 1; i < c.path.size(); ++i)
+            mouse(QEvent::MouseMove, c.path[i], Qt::NoButton, Qt::LeftButton);
+        mouse(QEvent::MouseButtonRelease, c.path.back(), Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(targets.list, c.entered);
+        EXPECT_TRUE(equal(A, targets.expected()));
+        deliverEvents();
+        EXPECT_TRUE(pictureShowsA());
+    }
 }
 
 TEST_F(Window, OnlyTheLeftButtonOnACellCounts)

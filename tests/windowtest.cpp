@@ -67,11 +67,14 @@ QPoint centre(int c, int r) { return frmMain->Spielfeld->cellRect(c, r).center()
 
 } // namespace windowtest
 
-// The window tests run on the offscreen platform unless told otherwise.
+// The window tests run on the offscreen platform unless told otherwise, on
+// a screen of 1920 x 1080 where the window opens where it always does (the
+// platform's own screen is too small for it).
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
+    const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
+    if (platform.isEmpty() || platform == "offscreen")
+        qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TAVIK_OFFSCREEN_SCREEN);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
