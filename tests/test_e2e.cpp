@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QImage>
 #include <QProcess>
 #include <QThread>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -246,6 +248,40 @@ TEST_F(EndToEnd, CloseRequestsInABurstEndTheProgramOnce)
     ASSERT_TRUE(tavik.waitForFinished(10000)) << "the window closed, the program must end";
     EXPECT_EQ(tavik.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(tavik.exitCode(), 0);
+}
+
+// The window carries the program's icon, and its class is the one the
+// desktop entry names, so that task bars and window switchers show both.
+TEST_F(EndToEnd, WindowCarriesTheIconAndTheDesktopEntrysClass)
+{
+    const QString wmClass = x("xprop", {"-id", windowId, "-notype", "WM_CLASS"});
+    QFile entry(QStringLiteral(TAVIK_DESKTOP_ENTRY));
+    ASSERT_TRUE(entry.open(QIODevice::ReadOnly));
+    const QString startupClass
+        = QString::fromUtf8(entry.readAll()).section("StartupWMClass=", 1).section('\n', 0, 0);
+    EXPECT_EQ(startupClass, "tavik");
+    EXPECT_EQ(wmClass.trimmed(), QStringLiteral("WM_CLASS = \"%1\", \"%1\"").arg(startupClass));
+
+    // _NET_WM_ICON: width, height and that many ARGB pixels, for each size.
+    const QStringList numbers
+        = x("xprop", {"-id", windowId, "-notype", "32c", "_NET_WM_ICON"}).section('=', 1).split(',');
+    std::map<int, QImage> icons;
+    for (qsizetype i = 0; i + 1 < numbers.size();) {
+        const int w = numbers[i].trimmed().toInt(), h = numbers[i + 1].trimmed().toInt();
+        ASSERT_TRUE(w > 0 && w == h && i + 2 + w * h <= numbers.size()) << "malformed at " << i;
+        QImage icon(w, h, QImage::Format_ARGB32);
+        for (int p = 0; p < w * h; ++p)
+            icon.setPixel(p % w, p / w, numbers[i + 2 + p].trimmed().toUInt());
+        icons[w] = icon;
+        i += 2 + w * h;
+    }
+    for (int size : {16, 32, 48}) {
+        SCOPED_TRACE(size);
+        ASSERT_TRUE(icons.contains(size));
+        const QImage expected = QImage(QStringLiteral(TAVIK_ICONS "/%1x%1/org.tavik.tavik.png").arg(size))
+                                    .convertToFormat(QImage::Format_ARGB32);
+        EXPECT_EQ(icons[size], expected) << "not the program's icon";
+    }
 }
 
 // The window opens at 413, 201 where it fits there, and otherwise moves

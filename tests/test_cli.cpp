@@ -1,0 +1,149 @@
+// The command line of the real program: what it prints, how it ends, with
+// and without a display, and that Qt's own options still work.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <string>
+
+namespace {
+
+// The program under test: the one built here, or another copy of it (an
+// installed or unpacked one) named by TAVIK_PROGRAM.
+QString program()
+{
+    const QString other = qEnvironmentVariable("TAVIK_PROGRAM");
+    return other.isEmpty() ? QStringLiteral(TAVIK_BUILD_PROGRAM) : other;
+}
+
+struct Outcome {
+    QProcess::ExitStatus status;
+    int code;
+    QString out, err;
+};
+
+class CommandLine : public ::testing::Test {
+protected:
+    // No display of any kind, unless display names one, and a private
+    // runtime folder, so that Qt has nothing to say about a missing one.
+    QProcessEnvironment environment(const QString &display = {}, const QString &platform = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+            env.remove(name);
+        if (!display.isEmpty())
+            env.insert("DISPLAY", display);
+        if (!platform.isEmpty())
+            env.insert("QT_QPA_PLATFORM", platform);
+        env.insert("XDG_RUNTIME_DIR", runtime.path());
+        return env;
+    }
+
+    Outcome run(const QStringList &arguments, const QString &display = {}, const QString &platform = {})
+    {
+        QProcess p;
+        p.setProcessEnvironment(environment(display, platform));
+        p.start(program(), arguments);
+        EXPECT_TRUE(p.waitForFinished(10000)) << "still running: " << arguments.join(' ').toStdString();
+        return {p.exitStatus(), p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
+            QString::fromLocal8Bit(p.readAllStandardError())};
+    }
+
+    QTemporaryDir runtime;
+};
+
+TEST_F(CommandLine, HelpAndVersionAnswerWithoutADisplay)
+{
+    const Outcome version = run({"--version"});
+    EXPECT_EQ(version.status, QProcess::NormalExit);
+    EXPECT_EQ(version.code, 0);
+    EXPECT_EQ(version.out.toStdString(), "tavik " TAVIK_VERSION "\n");
+    EXPECT_EQ(version.err.toStdString(), "");
+
+    for (const char *option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const Outcome help = run({option});
+        EXPECT_EQ(help.status, QProcess::NormalExit);
+        EXPECT_EQ(help.code, 0);
+        EXPECT_TRUE(help.out.startsWith("Usage: tavik")) << help.out.toStdString();
+        for (const char *mention : {"--help", "--version", "-platform", "tavik(1)", "B5678/S45678"})
+            EXPECT_TRUE(help.out.contains(mention)) << mention;
+        EXPECT_EQ(help.err.toStdString(), "");
+    }
+}
+
+// Without a display the program cannot run; it must say why in a line or
+// two and end with status 1, not abort with Qt's plugin advice.
+TEST_F(CommandLine, NoDisplayEndsWithAClearMessage)
+{
+    struct Case {
+        const char *name;
+        QString display;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"DISPLAY unset", {}, "no display is set"},
+        {"DISPLAY names no server", ":4711", "cannot connect to display :4711"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = run({}, c.display);
+        EXPECT_EQ(r.status, QProcess::NormalExit) << "a crash or an abort";
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out.toStdString(), "");
+        EXPECT_TRUE(r.err.startsWith(QStringLiteral("tavik: ") + c.says)) << r.err.toStdString();
+        EXPECT_LE(r.err.count('\n'), 3) << r.err.toStdString();
+        EXPECT_FALSE(r.err.contains("plugin", Qt::CaseInsensitive)) << r.err.toStdString();
+    }
+}
+
+// What is left once Qt has taken its own options is a mistake: one line
+// that names it and points to --help, status 2, before any window.
+TEST_F(CommandLine, AnythingElseIsRefused)
+{
+    struct Case {
+        QStringList arguments;
+        QString platform;
+        const char *says;
+    };
+    const Case cases[] = {
+        {{"--bogus"}, "offscreen", "tavik: unknown option '--bogus'; try 'tavik --help'\n"},
+        {{"-x"}, "offscreen", "tavik: unknown option '-x'; try 'tavik --help'\n"},
+        {{"field.txt"}, "offscreen", "tavik: unexpected argument 'field.txt'; try 'tavik --help'\n"},
+        // Qt's own option takes the platform; what follows is still ours.
+        {{"-platform", "offscreen", "--bogus"}, {}, "tavik: unknown option '--bogus'; try 'tavik --help'\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome r = run(c.arguments, {}, c.platform);
+        EXPECT_EQ(r.status, QProcess::NormalExit);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.err.toStdString(), c.says);
+        EXPECT_EQ(r.out.toStdString(), "");
+    }
+}
+
+TEST_F(CommandLine, QtOptionsStillWork)
+{
+    // With no display at all, -platform offscreen is the only way the
+    // program can come up; it then runs until it is stopped.
+    QProcess p;
+    p.setProcessEnvironment(environment());
+    p.start(program(), {"-platform", "offscreen", "-style", "fusion"});
+    ASSERT_TRUE(p.waitForStarted(5000));
+    EXPECT_FALSE(p.waitForFinished(1500))
+        << "ended with " << p.exitCode() << ": " << p.readAllStandardError().toStdString();
+    p.kill();
+    p.waitForFinished(5000);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
