@@ -1,6 +1,6 @@
 // One tick of the animation as the window does it: the step, the copy and
-// the full repaint of all 1920 cells, on whatever platform Qt is given
-// (offscreen, or xcb in an X server).
+// the paint, on whatever platform Qt is given (offscreen, or xcb in an X
+// server), for fields of which the step changes a given share of the cells.
 #include "umain.h"
 #include "unittavik.h"
 
@@ -15,30 +15,64 @@ using namespace unittavik;
 
 namespace {
 
-// Back to back, every repaint also waits for the display to take the
+// A field that the step changes in about the given percentage of its
+// cells. Up to 10 % these are single live cells three apart, each of which
+// dies, alone, scattered over the field; beyond, vertical stripes one cell
+// wide over part of the width, every cell of which flips.
+RAUM changingField(int percent)
+{
+    RAUM field;
+    clearField(field);
+    const int cells = Columns * Rows * percent / 100;
+    if (percent <= 10) {
+        int placed = 0;
+        for (int y = 1; y + 2 <= Rows && placed < cells; y += 3)
+            for (int x = 1; x + 2 <= Columns && placed < cells; x += 3, ++placed)
+                field(x, y) = true;
+    } else {
+        const int stripes = percent >= 100 ? Columns : Columns * percent / 100;
+        for (int x = 1; x <= stripes; x += 2)
+            for (int y = 1; y <= Rows; ++y)
+                field(x, y) = true;
+    }
+    return field;
+}
+
+// Back to back, every paint also waits for the display to take the
 // previous one; paced, the display gets two milliseconds between ticks, as
 // it gets forty in the animation, and the figure is the window's own work.
 void BM_Auswerten(benchmark::State &state)
 {
-    const bool paced = state.range(0) != 0;
+    const int percent = static_cast<int>(state.range(0));
+    const bool paced = state.range(1) != 0;
     frmMain = new TfrmMain;
     frmMain->show();
     if (!QTest::qWaitForWindowExposed(frmMain))
         state.SkipWithError("the window was never shown");
     frmMain->tmrAnimation->stop();
+    const RAUM field = changingField(percent);
+    SPIEL(field, B);
+    int changed = 0;
+    for (int i = 0; i < Columns * Rows; ++i)
+        changed += field.cells[i] != B.cells[i];
     for (auto _ : state) {
-        // Fresh noise each time, so every cell may change.
+        // The same field again each time; what the picture shows of it
+        // does not matter here.
         state.PauseTiming();
-        ZUFALL(A, static_cast<std::uint32_t>(state.iterations()));
+        copyField(field, A);
         if (paced)
             QThread::usleep(2000);
         state.ResumeTiming();
         frmMain->Auswerten();
     }
+    state.counters["changed"] = changed;
     frmMain->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
-BENCHMARK(BM_Auswerten)->ArgName("paced")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Auswerten)
+    ->ArgNames({"percent", "paced"})
+    ->ArgsProduct({{0, 1, 10, 50, 100}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
