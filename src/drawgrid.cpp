@@ -2,67 +2,12 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
 #include <cstdlib>
-#include <cstring>
-
-void TCanvas::setBrushColor(const QColor &c)
-{
-    m_color = c;
-    m_pixel = c.rgb(); // 0xAARRGGBB, alpha FF: the same pixel in every 32-bit RGB format
-}
-
-void TCanvas::begin(QPainter &p, const QRegion &area)
-{
-    m_painter = &p;
-    m_clip = area.boundingRect();
-    m_pixels = nullptr;
-    if (area.rectCount() != 1)
-        return; // the painter clips to anything more complicated
-    QPaintEngine *engine = p.paintEngine();
-    QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
-    const QTransform t = p.deviceTransform();
-    if (!device || device->devType() != QInternal::Image || t.type() > QTransform::TxTranslate
-        || t.dx() != static_cast<int>(t.dx()) || t.dy() != static_cast<int>(t.dy())
-        || p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0)
-        return;
-    auto *image = static_cast<QImage *>(device);
-    const QImage::Format f = image->format();
-    if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
-        return;
-    m_offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-    m_clip &= QRect(-m_offset, image->size());
-    m_stride = image->bytesPerLine();
-    m_pixels = image->bits(); // the painter holds the image unshared, so this copies nothing
-}
-
-void TCanvas::fillRect(const QRect &r)
-{
-    if (!m_pixels || m_color.alpha() != 255) {
-        m_painter->fillRect(r, m_color);
-        return;
-    }
-    const QRect z = r & m_clip;
-    if (z.isEmpty())
-        return;
-    // Four pixels to a store where the row is wide enough; a cell's row is
-    // only ten pixels, so the loop overhead matters as much as the stores.
-    quint32 four[4] = {m_pixel, m_pixel, m_pixel, m_pixel};
-    uchar *line = m_pixels + (z.top() + m_offset.y()) * m_stride + (z.left() + m_offset.x()) * 4;
-    for (int y = z.top(); y <= z.bottom(); ++y, line += m_stride) {
-        uchar *p = line;
-        int n = z.width();
-        for (; n >= 4; n -= 4, p += 16)
-            std::memcpy(p, four, 16);
-        for (; n > 0; --n, p += 4)
-            std::memcpy(p, four, 4);
-    }
-}
 
 TDrawGrid::TDrawGrid(QWidget *parent)
     : QFrame(parent)
@@ -128,45 +73,54 @@ QPoint TDrawGrid::cellAt(QPoint pos) const
 void TDrawGrid::paintEvent(QPaintEvent *event)
 {
     QPainter p(this);
-    const QRect dirty = event->rect();
+    const QRegion &dirty = event->region();
     const QRect area = cellsArea();
+    const QRect inside = contentsRect();
 
-    // What the cells leave of the inside stays plain, then the border.
-    for (const QRect &r : QRegion(contentsRect()).subtracted(area).intersected(dirty))
-        p.fillRect(r, palette().base());
-    drawFrame(&p);
+    // What the cells leave of the inside stays plain, then the border; most
+    // paints touch neither.
+    if (!area.contains(dirty.boundingRect())) {
+        for (const QRect &r : QRegion(inside).subtracted(area).intersected(dirty))
+            p.fillRect(r, palette().base());
+        drawFrame(&p);
+    }
 
-    const QRect todo = dirty.intersected(area).intersected(contentsRect());
-    if (todo.isEmpty())
-        return;
-    const int c0 = (todo.left() - area.left()) / m_colWidth;
-    const int c1 = (todo.right() - area.left()) / m_colWidth;
-    const int r0 = (todo.top() - area.top()) / m_rowHeight;
-    const int r1 = (todo.bottom() - area.top()) / m_rowHeight;
+    // The dirty area comes as rectangles (many, where scattered cells
+    // changed); each gets the cells it touches, their lines, and nothing
+    // beyond it.
+    m_canvas.begin(p);
+    const TGridDrawState focus = hasFocus() ? gdFocused : TGridDrawState();
     // Cell rectangles from the area's corner; asking cellRect for each of
     // them would look the margins up every time.
     const auto rectOf = [&](int c, int r) {
         return QRect(area.left() + c * m_colWidth, area.top() + r * m_rowHeight, m_colWidth, m_rowHeight);
     };
+    for (const QRect &part : dirty) {
+        const QRect todo = part & area & inside;
+        if (todo.isEmpty())
+            continue;
+        m_canvas.clipTo(todo);
+        const int c0 = (todo.left() - area.left()) / m_colWidth;
+        const int c1 = (todo.right() - area.left()) / m_colWidth;
+        const int r0 = (todo.top() - area.top()) / m_rowHeight;
+        const int r1 = (todo.bottom() - area.top()) / m_rowHeight;
+        for (int r = r0; r <= r1; ++r)
+            for (int c = c0; c <= c1; ++c) {
+                const bool current = c == m_current.x() && r == m_current.y();
+                emit drawCell(c, r, rectOf(c, r), current ? gdSelected | focus : TGridDrawState());
+            }
 
-    p.setClipRect(todo);
-    m_canvas.begin(p, event->region() & todo);
-    const TGridDrawState focus = hasFocus() ? gdFocused : TGridDrawState();
-    for (int r = r0; r <= r1; ++r)
-        for (int c = c0; c <= c1; ++c) {
-            const bool current = c == m_current.x() && r == m_current.y();
-            emit drawCell(c, r, rectOf(c, r), current ? gdSelected | focus : TGridDrawState());
-        }
-
-    // Each cell's line along its right and bottom edge. A whole column of
-    // cells shares its vertical line and a whole row its horizontal one, so
-    // one fill each draws them all, over whatever the handler painted.
-    const QRect first = rectOf(c0, r0), last = rectOf(c1, r1);
-    m_canvas.setBrushColor(m_lineColor);
-    for (int c = c0; c <= c1; ++c)
-        m_canvas.fillRect(QRect(rectOf(c, r0).right(), first.top(), 1, last.bottom() - first.top() + 1));
-    for (int r = r0; r <= r1; ++r)
-        m_canvas.fillRect(QRect(first.left(), rectOf(c0, r).bottom(), last.right() - first.left() + 1, 1));
+        // Each cell's line along its right and bottom edge. A column of
+        // cells shares its vertical line and a row its horizontal one, so
+        // one fill each draws them all, over whatever the handler painted.
+        const QRect first = rectOf(c0, r0), last = rectOf(c1, r1);
+        m_canvas.setBrushColor(m_lineColor);
+        for (int c = c0; c <= c1; ++c)
+            m_canvas.fillRect(QRect(rectOf(c, r0).right(), first.top(), 1, last.bottom() - first.top() + 1));
+        for (int r = r0; r <= r1; ++r)
+            m_canvas.fillRect(
+                QRect(first.left(), rectOf(c0, r).bottom(), last.right() - first.left() + 1, 1));
+    }
     m_canvas.end();
 }
 

@@ -4,40 +4,12 @@
 // of what the cells stand for.
 #pragma once
 
+#include "canvas.h"
+
 #include <QColor>
 #include <QFrame>
 #include <QPoint>
 #include <QRect>
-
-class QPainter;
-class QRegion;
-
-// What the draw-cell handler paints with: a brush colour and a fill of a
-// rectangle with it, over the painter of the paint under way. A fill is the
-// one thing a grid paints 1920 times a tick, so when the painter draws into
-// a 32-bit image at a whole-pixel offset (a window's backing store, as a
-// rule) the canvas writes opaque fills straight into that image's pixels;
-// otherwise the painter does the work.
-class TCanvas {
-public:
-    QColor brushColor() const { return m_color; }
-    void setBrushColor(const QColor &c);
-    // Fills r, clipped to the area being painted, with the brush colour.
-    void fillRect(const QRect &r);
-
-private:
-    friend class TDrawGrid;
-    void begin(QPainter &p, const QRegion &area);
-    void end() { m_painter = nullptr; }
-
-    QPainter *m_painter = nullptr;
-    QRect m_clip; // widget coordinates
-    uchar *m_pixels = nullptr; // the image's first byte, when fills go there
-    qsizetype m_stride = 0; // bytes per image line
-    QPoint m_offset; // widget to image coordinates
-    QColor m_color {Qt::white};
-    quint32 m_pixel = 0xFFFFFFFF; // the brush colour as an opaque 32-bit pixel
-};
 
 // What the grid tells the draw-cell handler about a cell.
 enum TGridDrawStateFlag { gdSelected = 0x1, gdFocused = 0x2 };
