@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 TDrawGrid::TDrawGrid(QWidget *parent)
     : QFrame(parent)
@@ -68,6 +69,26 @@ QPoint TDrawGrid::cellAt(QPoint pos) const
     if (!area.contains(pos))
         return {-1, -1};
     return {(pos.x() - area.left()) / m_colWidth, (pos.y() - area.top()) / m_rowHeight};
+}
+
+void TDrawGrid::Repaint()
+{
+    m_invalid = QRegion();
+    repaint();
+}
+
+void TDrawGrid::InvalidateCell(int col, int row)
+{
+    // The first mark since the last paint asks the event loop for one.
+    if (m_invalid.isEmpty())
+        QMetaObject::invokeMethod(this, &TDrawGrid::Update, Qt::QueuedConnection);
+    m_invalid += cellRect(col, row);
+}
+
+void TDrawGrid::Update()
+{
+    if (!m_invalid.isEmpty())
+        repaint(std::exchange(m_invalid, QRegion()));
 }
 
 void TDrawGrid::paintEvent(QPaintEvent *event)

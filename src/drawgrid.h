@@ -10,6 +10,7 @@
 #include <QFrame>
 #include <QPoint>
 #include <QRect>
+#include <QRegion>
 
 // What the grid tells the draw-cell handler about a cell.
 enum TGridDrawStateFlag { gdSelected = 0x1, gdFocused = 0x2 };
@@ -50,7 +51,13 @@ public:
     TCanvas &Canvas() { return m_canvas; }
 
     // Invalidates the whole grid and paints it before returning.
-    void Repaint() { repaint(); }
+    void Repaint();
+    // Marks a cell to be painted again: by the next Update(), or else once
+    // the event loop runs.
+    void InvalidateCell(int col, int row);
+    // Paints the cells marked since the last paint, before returning; does
+    // nothing when there are none.
+    void Update();
 
 signals:
     // Raised once for every cell in the area being painted, before the grid
@@ -83,5 +90,6 @@ private:
     QPoint m_dragPos; // where the pointer was when the grid last saw it with that button held
     bool m_dragging = false;
     int m_wheelDelta = 0; // eighths of a degree not yet turned into a notch
+    QRegion m_invalid; // the cells marked by InvalidateCell and not painted since
     TCanvas m_canvas;
 };

@@ -154,10 +154,16 @@ void TfrmMain::SpielfeldSelectCell(int ACol, int ARow, bool &)
 
 void TfrmMain::Auswerten()
 {
-    // Copy before painting, so the picture shows the generation now in A.
+    // Only the cells the step changed are painted again, and only after the
+    // copy, so the picture shows the generation now in A. A field that no
+    // longer changes costs the step and nothing more.
     SPIEL(A, B);
+    for (int y = 1; y <= Rows; ++y)
+        for (int x = 1; x <= Columns; ++x)
+            if (A(x, y) != B(x, y))
+                Spielfeld->InvalidateCell(x - 1, y - 1);
     copyField(B, A);
-    Spielfeld->Repaint();
+    Spielfeld->Update();
 }
 
 void TfrmMain::btnStartClick()

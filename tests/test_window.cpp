@@ -16,6 +16,7 @@
 #include <QTimer>
 #include <QWheelEvent>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -267,6 +268,7 @@ TEST_F(Window, StartsEmptyAndTicksShowEachGeneration)
     for (int x = 40; x <= 42; ++x)
         for (int y = 10; y <= 12; ++y)
             A(x, y) = true;
+    grid->Repaint(); // as clicks on the cells would have shown them
     const RAUM plus = model::step(A), centreOnly = model::step(plus);
     for (const RAUM *expected : {&plus, &centreOnly}) {
         ASSERT_TRUE(QTest::qWaitFor([&] { return equal(A, *expected); }, 2000)) << "the timer steps";
@@ -274,6 +276,106 @@ TEST_F(Window, StartsEmptyAndTicksShowEachGeneration)
     }
     ASSERT_TRUE(QTest::qWaitFor([&] { return alive(A) == 0; }, 2000));
     EXPECT_TRUE(pictureShowsA());
+}
+
+// Counts the paints a widget gets, and the cells the grid has drawn since
+// it was made.
+class Paints : public QObject {
+public:
+    explicit Paints(TDrawGrid *grid)
+        : grid(grid)
+    {
+        grid->installEventFilter(this);
+        connection = QObject::connect(grid, &TDrawGrid::drawCell,
+            [this](int c, int r, const QRect &, TGridDrawState) { drawn.emplace_back(c, r); });
+    }
+    ~Paints() override
+    {
+        grid->removeEventFilter(this);
+        QObject::disconnect(connection);
+    }
+    bool eventFilter(QObject *, QEvent *e) override
+    {
+        paints += e->type() == QEvent::Paint;
+        return false;
+    }
+
+    TDrawGrid *grid;
+    int paints = 0;
+    std::vector<std::pair<int, int>> drawn;
+    QMetaObject::Connection connection;
+};
+
+// A tick paints the cells the step changed, each once, and no other, before
+// it returns: none at all where nothing changed, and the picture is right
+// however scattered the changes are.
+TEST_F(Window, TickPaintsOnlyTheCellsThatChanged)
+{
+    frmMain->btnStoppClick();
+    const auto cells = [](std::vector<std::pair<int, int>> live) {
+        return [live](RAUM &f) {
+            for (auto [x, y] : live)
+                f(x, y) = true;
+        };
+    };
+    struct Case {
+        const char *name;
+        std::function<void(RAUM &)> fill;
+    };
+    const Case cases[] = {
+        {"an empty field", [](RAUM &) {}},
+        {"a still shape: a 4 x 4 block without its corners",
+            cells({{11, 5}, {12, 5}, {10, 6}, {11, 6}, {12, 6}, {13, 6}, {10, 7}, {11, 7}, {12, 7}, {13, 7},
+                {11, 8}, {12, 8}})},
+        {"a checkerboard",
+            [](RAUM &f) {
+                for (int x = 1; x <= Columns; ++x)
+                    for (int y = 1; y <= Rows; ++y)
+                        f(x, y) = (x + y) % 2 == 0;
+            }},
+        {"a single cell", cells({{30, 12}})},
+        {"a 3 x 3 block across the corner of the torus",
+            cells({{80, 24}, {1, 24}, {2, 24}, {80, 1}, {1, 1}, {2, 1}, {80, 2}, {1, 2}, {2, 2}})},
+        {"single cells three apart",
+            [](RAUM &f) {
+                for (int x = 1; x + 2 <= Columns; x += 3)
+                    for (int y = 1; y + 2 <= Rows; y += 3)
+                        f(x, y) = true;
+            }},
+        {"stripes, every cell of which flips",
+            [](RAUM &f) {
+                for (int x = 1; x <= Columns; x += 2)
+                    for (int y = 1; y <= Rows; ++y)
+                        f(x, y) = true;
+            }},
+        {"random noise", [](RAUM &f) { ZUFALL(f, 7); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        clearField(A);
+        c.fill(A);
+        grid->Repaint();
+        deliverEvents();
+        const RAUM before = A, after = model::step(before);
+        std::vector<std::pair<int, int>> changed;
+        for (int y = 1; y <= Rows; ++y)
+            for (int x = 1; x <= Columns; ++x)
+                if (before(x, y) != after(x, y))
+                    changed.emplace_back(x - 1, y - 1);
+
+        Paints paints(grid);
+        frmMain->Auswerten();
+        EXPECT_TRUE(equal(A, after));
+        EXPECT_TRUE(pictureShowsA()) << "painted before the tick returned";
+        deliverEvents();
+        std::sort(paints.drawn.begin(), paints.drawn.end(),
+            [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+        EXPECT_EQ(paints.drawn, changed)
+            << paints.drawn.size() << " cells drawn, " << changed.size() << " changed";
+        if (changed.empty()) {
+            EXPECT_EQ(paints.paints, 0) << "a tick that changes nothing paints nothing";
+        }
+    }
 }
 
 TEST_F(Window, StoppKeepsEditsAndRandomFill)
