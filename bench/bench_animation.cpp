@@ -6,10 +6,10 @@
 //                                    "Zufall" on
 //
 // Prints the generations per second, the CPU time of the process against
-// the wall clock and its peak resident memory. Where TAVIK_XSERVER_PID names
-// the X server's process, also the X server's CPU time and the bytes it read
-// from its clients meanwhile: the pictures sent to it, where no shared memory
-// carries them.
+// the wall clock, its peak resident memory and the bytes it wrote meanwhile,
+// nearly all of them to the X server: the pictures sent there, where no
+// shared memory carries them. Where TAVIK_XSERVER_PID names the X server's
+// process, also the X server's CPU time.
 #include "umain.h"
 
 #include <QApplication>
@@ -33,29 +33,29 @@ double cpuSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
-// The X server's CPU seconds and the bytes it has read, from /proc.
-struct Server {
-    double cpu = 0;
-    double bytesRead = 0;
-};
-
-Server server(const QByteArray &pid)
+// The CPU seconds of a process's threads, which the scheduler counts in
+// nanoseconds, more finely than the clock ticks of /proc/PID/stat.
+double cpuSecondsOf(const QByteArray &pid)
 {
-    Server s;
-    // The nanoseconds each of its threads has run, which the scheduler
-    // counts more finely than the clock ticks of /proc/PID/stat.
+    double seconds = 0;
     const QString tasks = "/proc/" + pid + "/task";
     for (const QString &task : QDir(tasks).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile schedstat(tasks + "/" + task + "/schedstat");
         if (schedstat.open(QIODevice::ReadOnly))
-            s.cpu += schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
+            seconds += schedstat.readAll().split(' ').value(0).toDouble() / 1e9;
     }
-    QFile io("/proc/" + pid + "/io");
+    return seconds;
+}
+
+// The bytes this process has written so far, to the X server among others.
+double bytesWritten()
+{
+    QFile io("/proc/self/io");
     if (io.open(QIODevice::ReadOnly))
         for (const QByteArray &line : io.readAll().split('\n'))
-            if (line.startsWith("rchar:"))
-                s.bytesRead = line.mid(6).trimmed().toDouble();
-    return s;
+            if (line.startsWith("wchar:"))
+                return line.mid(6).trimmed().toDouble();
+    return 0;
 }
 
 } // namespace
@@ -73,30 +73,29 @@ int main(int argc, char **argv)
     int ticks = 0;
     QObject::connect(frmMain->tmrAnimation, &QTimer::timeout, [&] { ++ticks; });
     QElapsedTimer wall;
-    double cpu0 = 0;
-    Server server0;
+    double cpu0 = 0, server0 = 0, written0 = 0;
     QTimer::singleShot(500, [&] {
         if (random)
             frmMain->btnZufallClick();
         ticks = 0;
         wall.start();
         cpu0 = cpuSeconds();
+        written0 = bytesWritten();
         if (!xserver.isEmpty())
-            server0 = server(xserver);
+            server0 = cpuSecondsOf(xserver);
         QTimer::singleShot(seconds * 1000, Qt::PreciseTimer, [&] {
             const double s = static_cast<double>(wall.nsecsElapsed()) / 1e9;
-            const double cpu = cpuSeconds() - cpu0;
+            const double cpu = cpuSeconds() - cpu0, written = bytesWritten() - written0;
+            const double server = xserver.isEmpty() ? 0 : cpuSecondsOf(xserver) - server0;
             rusage r {};
             getrusage(RUSAGE_SELF, &r);
-            std::printf("%s field, platform %s, %.1f s: %.2f generations/s, CPU %.3f %% of one core, peak RSS "
-                        "%.1f MiB\n",
+            std::printf(
+                "%s field, platform %s, %.1f s: %.2f generations/s, CPU %.3f %% of one core, peak RSS "
+                "%.1f MiB, wrote %.0f bytes/s\n",
                 random ? "random" : "still", qPrintable(QGuiApplication::platformName()), s, ticks / s,
-                100.0 * cpu / s, static_cast<double>(r.ru_maxrss) / 1024.0);
-            if (!xserver.isEmpty()) {
-                const Server now = server(xserver);
-                std::printf("the X server meanwhile: CPU %.3f %% of one core, read %.0f bytes/s\n",
-                    100.0 * (now.cpu - server0.cpu) / s, (now.bytesRead - server0.bytesRead) / s);
-            }
+                100.0 * cpu / s, static_cast<double>(r.ru_maxrss) / 1024.0, written / s);
+            if (!xserver.isEmpty())
+                std::printf("the X server meanwhile: CPU %.3f %% of one core\n", 100.0 * server / s);
             frmMain->close();
         });
     });
