@@ -69,9 +69,12 @@ void BM_Auswerten(benchmark::State &state)
     frmMain->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
+// A fixed count: a tick that changes nothing takes microseconds, and a
+// count grown to fill the usual half second would sleep for minutes paced.
 BENCHMARK(BM_Auswerten)
     ->ArgNames({"percent", "paced"})
     ->ArgsProduct({{0, 1, 10, 50, 100}, {0, 1}})
+    ->Iterations(500)
     ->Unit(benchmark::kMicrosecond);
 
 } // namespace
