@@ -39,6 +39,8 @@ struct Message {
 QList<Message> startupMessages;
 QtMessageHandler passOn = nullptr;
 
+// Qt gave up on the display, or on the platform asked for: one line saying
+// which, and a hint where it was the display.
 [[noreturn]] void noDisplay()
 {
     QString why;
@@ -49,11 +51,12 @@ QtMessageHandler passOn = nullptr;
             why = name.isEmpty() ? QStringLiteral("no display is set (DISPLAY is empty)")
                                  : QStringLiteral("cannot connect to display %1").arg(name);
         }
-    if (why.isEmpty())
-        why = startupMessages.isEmpty() ? QStringLiteral("no display can be opened")
-                                        : startupMessages.last().text;
-    std::fprintf(stderr, "tavik: %s\ntavik: a graphical program needs a desktop session or an X server\n",
-        qPrintable(why));
+    if (!why.isEmpty())
+        std::fprintf(stderr, "tavik: %s\ntavik: a graphical program needs a desktop session or an X server\n",
+            qPrintable(why));
+    else
+        std::fprintf(stderr, "tavik: %s\n",
+            startupMessages.isEmpty() ? "no display can be opened" : qPrintable(startupMessages.last().text));
     std::fflush(stderr);
     // Qt is half set up: leave at once, with nothing of it torn down.
     std::_Exit(1);

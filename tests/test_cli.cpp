@@ -99,6 +99,18 @@ TEST_F(CommandLine, NoDisplayEndsWithAClearMessage)
     }
 }
 
+// A platform that does not exist: Qt's reason in one line, without its
+// advice to reinstall or its list of the platforms there are.
+TEST_F(CommandLine, AnUnknownPlatformIsNamed)
+{
+    const Outcome r = run({"-platform", "bogus"});
+    EXPECT_EQ(r.status, QProcess::NormalExit);
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.startsWith("tavik: ")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("\"bogus\"")) << r.err.toStdString();
+    EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
+}
+
 // What is left once Qt has taken its own options is a mistake: one line
 // that names it and points to --help, status 2, before any window.
 TEST_F(CommandLine, AnythingElseIsRefused)
