@@ -82,13 +82,22 @@ void TDrawGrid::InvalidateCell(int col, int row)
     // The first mark since the last paint asks the event loop for one.
     if (m_invalid.isEmpty())
         QMetaObject::invokeMethod(this, &TDrawGrid::Update, Qt::QueuedConnection);
-    m_invalid += cellRect(col, row);
+    m_invalid += QRect(col, row, 1, 1);
 }
 
 void TDrawGrid::Update()
 {
-    if (!m_invalid.isEmpty())
-        repaint(std::exchange(m_invalid, QRegion()));
+    if (m_invalid.isEmpty())
+        return;
+    // From cells to pixels once for all the marks, not once a mark: the
+    // cells' corner lies inside the frame's margins, which take a while to
+    // look up.
+    const QPoint o = cellsArea().topLeft();
+    QRegion pixels;
+    for (const QRect &r : std::exchange(m_invalid, QRegion()))
+        pixels += QRect(o.x() + r.x() * m_colWidth, o.y() + r.y() * m_rowHeight, r.width() * m_colWidth,
+            r.height() * m_rowHeight);
+    repaint(pixels);
 }
 
 void TDrawGrid::paintEvent(QPaintEvent *event)

@@ -90,6 +90,6 @@ private:
     QPoint m_dragPos; // where the pointer was when the grid last saw it with that button held
     bool m_dragging = false;
     int m_wheelDelta = 0; // eighths of a degree not yet turned into a notch
-    QRegion m_invalid; // the cells marked by InvalidateCell and not painted since
+    QRegion m_invalid; // the cells marked by InvalidateCell and not painted since, a unit a cell
     TCanvas m_canvas;
 };
