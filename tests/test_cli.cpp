@@ -1,5 +1,7 @@
 // The command line of the real program: what it prints, how it ends, with
 // and without a display, and that Qt's own options still work.
+#include "programtest.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,14 +11,6 @@
 #include <string>
 
 namespace {
-
-// The program under test: the one built here, or another copy of it (an
-// installed or unpacked one) named by TAVIK_PROGRAM.
-QString program()
-{
-    const QString other = qEnvironmentVariable("TAVIK_PROGRAM");
-    return other.isEmpty() ? QStringLiteral(TAVIK_BUILD_PROGRAM) : other;
-}
 
 struct Outcome {
     QProcess::ExitStatus status;
@@ -45,7 +39,7 @@ protected:
     {
         QProcess p;
         p.setProcessEnvironment(environment(display, platform));
-        p.start(program(), arguments);
+        p.start(testProgram(), arguments);
         EXPECT_TRUE(p.waitForFinished(10000)) << "still running: " << arguments.join(' ').toStdString();
         return {p.exitStatus(), p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
             QString::fromLocal8Bit(p.readAllStandardError())};
@@ -143,7 +137,7 @@ TEST_F(CommandLine, QtOptionsStillWork)
     // program can come up; it then runs until it is stopped.
     QProcess p;
     p.setProcessEnvironment(environment());
-    p.start(program(), {"-platform", "offscreen", "-style", "fusion"});
+    p.start(testProgram(), {"-platform", "offscreen", "-style", "fusion"});
     ASSERT_TRUE(p.waitForStarted(5000));
     EXPECT_FALSE(p.waitForFinished(1500))
         << "ended with " << p.exitCode() << ": " << p.readAllStandardError().toStdString();
@@ -152,10 +146,3 @@ TEST_F(CommandLine, QtOptionsStillWork)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

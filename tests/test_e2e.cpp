@@ -1,6 +1,7 @@
 // The real program in a real X server: Xvfb, driven by xdotool, read back
 // from screenshots, and closed the way a window manager closes a window.
 #include "model.h"
+#include "programtest.h"
 #include "unittavik.h"
 
 #include <gtest/gtest.h>
@@ -27,14 +28,6 @@ using model::equal;
 using model::step;
 
 namespace {
-
-// The program under test: the one built here, or another copy of it (an
-// installed or unpacked one) named by TAVIK_PROGRAM.
-QString program()
-{
-    const QString other = qEnvironmentVariable("TAVIK_PROGRAM");
-    return other.isEmpty() ? QStringLiteral(TAVIK_BUILD_PROGRAM) : other;
-}
 
 using Field = std::optional<RAUM>; // empty where a cell is neither black nor white
 
@@ -63,8 +56,8 @@ protected:
             env.insert(setting.section('=', 0, 0), setting.section('=', 1));
         tavik.setProcessEnvironment(env);
         tavik.setProcessChannelMode(QProcess::ForwardedChannels);
-        tavik.start(program(), {});
-        ASSERT_TRUE(tavik.waitForStarted(5000)) << program().toStdString();
+        tavik.start(testProgram(), {});
+        ASSERT_TRUE(tavik.waitForStarted(5000)) << testProgram().toStdString();
 
         windowId = x("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^tavik$"}).trimmed();
         ASSERT_FALSE(windowId.isEmpty()) << "no window named tavik";
@@ -319,10 +312,3 @@ TEST_F(EndToEnd, WindowOpensOnTheScreen)
 }
 
 } // namespace
-
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
