@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -98,8 +99,42 @@ void TfrmMain::moveEvent(QMoveEvent *event)
     QWidget::moveEvent(event);
 }
 
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    if (QWindow *window = windowHandle(); window && !m_bufferRatio) {
+        window->installEventFilter(this);
+        m_bufferMargins = window->frameMargins();
+        m_bufferRatio = window->devicePixelRatio();
+    }
+    QWidget::showEvent(event);
+}
+
+// A compositor may switch a running window between its own decorations and
+// ones the client draws, or show it at another scale. Either way the window
+// gets a new buffer of another size, and Qt repaints the window into it, but
+// not its opaque children: the grid would stay blank there (or keep the old
+// title strip). So the window and the grid both paint once more, in full,
+// before the new buffer is shown.
+void TfrmMain::repaintOnNewBuffer()
+{
+    const QWindow *window = windowHandle();
+    const QMargins margins = window->frameMargins();
+    const qreal ratio = window->devicePixelRatio();
+    if (margins == m_bufferMargins && ratio == m_bufferRatio)
+        return;
+    m_bufferMargins = margins;
+    m_bufferRatio = ratio;
+    update();
+    Spielfeld->update();
+}
+
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == windowHandle()) {
+        if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose)
+            repaintOnNewBuffer();
+        return false;
+    }
     // Qt answers a mnemonic with a pressed look for a tenth of a second and
     // loses the keys that come meanwhile; here each one clicks at once.
     if (event->type() == QEvent::Shortcut && !static_cast<QShortcutEvent *>(event)->isAmbiguous()) {

@@ -5,6 +5,7 @@
 #include "drawgrid.h"
 #include "ui_umain.h"
 
+#include <QMargins>
 #include <QWidget>
 
 class QPushButton;
@@ -34,14 +35,20 @@ public slots:
 protected:
     void closeEvent(QCloseEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     static void fitCaption(QPushButton *button);
     void keepOnScreen();
+    void repaintOnNewBuffer();
 
     bool m_frameUnknown = true; // the window manager has not framed the window yet
     bool m_closed = false; // the close handler has run
+    // What the window's buffer was last painted for: the decoration margins
+    // drawn around the contents and the device pixel ratio.
+    QMargins m_bufferMargins;
+    qreal m_bufferRatio = 0;
 };
 
 // The application's main window, once the entry has created it.
