@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -22,24 +25,29 @@ class CommandLine : public ::testing::Test {
 protected:
     // No display of any kind, unless display names one, and a private
     // runtime folder, so that Qt has nothing to say about a missing one.
-    QProcessEnvironment environment(const QString &display = {}, const QString &platform = {})
+    // Settings of the form NAME=VALUE come on top.
+    QProcessEnvironment environment(
+        const QString &display = {}, const QString &platform = {}, const QStringList &settings = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE"})
             env.remove(name);
         if (!display.isEmpty())
             env.insert("DISPLAY", display);
         if (!platform.isEmpty())
             env.insert("QT_QPA_PLATFORM", platform);
         env.insert("XDG_RUNTIME_DIR", runtime.path());
+        for (const QString &setting : settings)
+            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
         return env;
     }
 
-    Outcome run(const QStringList &arguments, const QString &display = {}, const QString &platform = {})
+    Outcome run(const QStringList &arguments, const QString &display = {}, const QString &platform = {},
+        const QStringList &settings = {}, const QString &program = testProgram())
     {
         QProcess p;
-        p.setProcessEnvironment(environment(display, platform));
-        p.start(testProgram(), arguments);
+        p.setProcessEnvironment(environment(display, platform, settings));
+        p.start(program, arguments);
         EXPECT_TRUE(p.waitForFinished(10000)) << "still running: " << arguments.join(' ').toStdString();
         return {p.exitStatus(), p.exitCode(), QString::fromLocal8Bit(p.readAllStandardOutput()),
             QString::fromLocal8Bit(p.readAllStandardError())};
@@ -78,7 +86,7 @@ TEST_F(CommandLine, NoDisplayEndsWithAClearMessage)
         const char *says;
     };
     const Case cases[] = {
-        {"DISPLAY unset", {}, "no display is set"},
+        {"DISPLAY unset", {}, "no display is set (WAYLAND_DISPLAY and DISPLAY are empty)"},
         {"DISPLAY names no server", ":4711", "cannot connect to display :4711"},
     };
     for (const Case &c : cases) {
@@ -90,6 +98,67 @@ TEST_F(CommandLine, NoDisplayEndsWithAClearMessage)
         EXPECT_TRUE(r.err.startsWith(QStringLiteral("tavik: ") + c.says)) << r.err.toStdString();
         EXPECT_LE(r.err.count('\n'), 3) << r.err.toStdString();
         EXPECT_FALSE(r.err.contains("plugin", Qt::CaseInsensitive)) << r.err.toStdString();
+    }
+}
+
+// On Wayland too the program says what failed: the compositor, named by
+// its socket, or Qt's Wayland plugin; and the X server where the program
+// had one to fall back on. Status 1 as for any display that cannot be
+// opened.
+TEST_F(CommandLine, WaylandFailuresAreNamed)
+{
+    // The program once more, in a folder whose qt.conf gives it Qt's X11
+    // plugin and no other, as on a machine without qt6-wayland.
+    QTemporaryDir withoutWayland;
+    ASSERT_TRUE(withoutWayland.isValid());
+    const QString folder = withoutWayland.path();
+    const QString program = folder + "/tavik";
+    ASSERT_TRUE(QFile::copy(testProgram(), program));
+    ASSERT_TRUE(QDir(folder).mkpath("plugins/platforms"));
+    const QString xcb = QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms/libqxcb.so";
+    ASSERT_TRUE(QFile::exists(xcb)) << xcb.toStdString();
+    ASSERT_TRUE(QFile::link(xcb, folder + "/plugins/platforms/libqxcb.so"));
+    QFile conf(folder + "/qt.conf");
+    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
+    conf.write("[Paths]\nPlugins=plugins\n");
+    conf.close();
+
+    const QString socket = runtime.path() + "/wayland-9";
+    struct Case {
+        const char *name;
+        QString display;
+        QStringList settings;
+        bool withoutPlugin;
+        QString says;
+    };
+    const Case cases[] = {
+        {"a compositor that is not there", {}, {"WAYLAND_DISPLAY=wayland-9"}, false,
+            "tavik: cannot connect to the Wayland compositor at " + socket
+                + " (No such file or directory)\n"},
+        {"given by its path", {}, {"WAYLAND_DISPLAY=" + socket}, false,
+            "tavik: cannot connect to the Wayland compositor at " + socket
+                + " (No such file or directory)\n"},
+        {"no X server either", ":4711", {"WAYLAND_DISPLAY=wayland-9"}, false,
+            "tavik: cannot connect to the Wayland compositor at " + socket
+                + " (No such file or directory)\ntavik: cannot connect to display :4711 either\n"},
+        {"Wayland asked for, no compositor set", {}, {"QT_QPA_PLATFORM=wayland"}, false,
+            "tavik: cannot connect to the Wayland compositor at " + runtime.path()
+                + "/wayland-0 (No such file or directory)\n"},
+        {"a Wayland-only session without the plugin", {},
+            {"WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"}, true,
+            "tavik: Qt's Wayland platform plugin is not installed (package qt6-wayland)\n"
+            "tavik: and there is no X server (XWayland) to use instead: DISPLAY is empty\n"},
+        {"without the plugin, and no X server", ":4711", {"WAYLAND_DISPLAY=wayland-0"}, true,
+            "tavik: Qt's Wayland platform plugin is not installed (package qt6-wayland)\n"
+            "tavik: cannot connect to display :4711 either\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Outcome r = run({}, c.display, {}, c.settings, c.withoutPlugin ? program : testProgram());
+        EXPECT_EQ(r.status, QProcess::NormalExit) << "a crash or an abort";
+        EXPECT_EQ(r.code, 1);
+        EXPECT_EQ(r.out.toStdString(), "");
+        EXPECT_EQ(r.err.toStdString(), c.says.toStdString());
     }
 }
 
