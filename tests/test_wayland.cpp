@@ -677,8 +677,16 @@ TEST_F(XWayland, WindowWithItsClassAndAFixedSize)
     EXPECT_EQ(w["name"].toString(), "tavik");
     EXPECT_EQ(w["type"].toString(), "floating_con");
     EXPECT_EQ(rectOf(w["geometry"]).size(), QSize(1236, 621));
-    swaymsg({criteria, "resize", "set", "1500", "800"});
-    EXPECT_EQ(rectOf(window()["geometry"]).size(), QSize(1236, 621)) << "the size is fixed";
+    // On X11 a window manager may resize any window, and sway does, asked
+    // to; the program fixes its size in the hints window managers go by.
+    QProcessEnvironment env = clientEnvironment();
+    env.insert("DISPLAY", desktop->xDisplay);
+    const QString id = QString::fromLatin1(
+        client("xdotool", {"search", "--onlyvisible", "--pid", QString::number(tavik.processId())}, env))
+                           .trimmed();
+    const QString hints = QString::fromLocal8Bit(client("xprop", {"-id", id, "WM_NORMAL_HINTS"}, env));
+    EXPECT_TRUE(hints.contains("program specified minimum size: 1236 by 621")) << hints.toStdString();
+    EXPECT_TRUE(hints.contains("program specified maximum size: 1236 by 621")) << hints.toStdString();
     EXPECT_TRUE(showsExactly(Cells {}));
 }
 
