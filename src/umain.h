@@ -18,6 +18,11 @@ public:
 
     QTimer *tmrAnimation; // one generation every 40 ms, running from creation
 
+    // Whether the animation runs, as the user meets it: from creation and
+    // "Start" to "Stopp". While it runs, the timer sleeps as long as the
+    // field is still, and wakes as soon as anything changes it.
+    bool running() const { return m_running; }
+
 public slots:
     // The handlers; the window description binds the buttons and the grid
     // to them by name.
@@ -39,9 +44,11 @@ protected:
 private:
     static void fitCaption(QPushButton *button);
     void keepOnScreen();
+    void wake();
 
     bool m_frameUnknown = true; // the window manager has not framed the window yet
     bool m_closed = false; // the close handler has run
+    bool m_running = true; // the animation, as the user meets it
 };
 
 // The application's main window, once the entry has created it.

@@ -318,8 +318,16 @@ protected:
                     }
             return f;
         }
-        if (frmMain->tmrAnimation->isActive() != m.running)
-            return ::testing::AssertionFailure() << "the timer is " << (m.running ? "stopped" : "running");
+        if (frmMain->running() != m.running)
+            return ::testing::AssertionFailure()
+                << "the animation is " << (m.running ? "stopped" : "running");
+        // While the animation runs the timer may sleep, but only on a field
+        // the next tick would leave as it is: otherwise that tick is lost.
+        const bool ticking = frmMain->tmrAnimation->isActive();
+        if (!m.running && ticking)
+            return ::testing::AssertionFailure() << "the timer runs while the animation is stopped";
+        if (m.running && !ticking && !equal(model::step(m.a), m.a))
+            return ::testing::AssertionFailure() << "the timer sleeps on a field that the next tick changes";
         if (grid->currentCell() != m.current)
             return ::testing::AssertionFailure()
                 << "current cell " << text(grid->currentCell()) << ", not " << text(m.current);
@@ -562,14 +570,14 @@ protected:
         return std::string("mnemonic of ") + buttons[k].name + " and " + std::to_string(repeats) + " repeats";
     }
 
-    // A tick of the running timer, delivered now; while it is stopped, the
-    // pending events instead, among which no tick may be.
+    // A tick of the running timer, delivered now; while it is stopped or
+    // asleep, the pending events instead, among which no tick may be.
     std::string tick()
     {
         QTimer *timer = frmMain->tmrAnimation;
-        if (!m.running) {
+        if (!timer->isActive()) {
             QCoreApplication::processEvents();
-            return "events, stopped";
+            return m.running ? "events, asleep" : "events, stopped";
         }
         QTimerEvent e(timer->timerId());
         QCoreApplication::sendEvent(timer, &e);
