@@ -1,5 +1,6 @@
 #include "umain.h"
 
+#include "ui_umain.h"
 #include "unittavik.h"
 
 #include <QCloseEvent>
@@ -20,7 +21,15 @@ TfrmMain *frmMain = nullptr;
 TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent)
 {
-    setupUi(this);
+    Ui::TfrmMain form;
+    form.setupUi(this);
+    btnZufall = form.btnZufall;
+    btnNext = form.btnNext;
+    btnStart = form.btnStart;
+    btnStopp = form.btnStopp;
+    btnLeer = form.btnLeer;
+    Spielfeld = form.Spielfeld;
+    pnlBottom = form.pnlBottom;
     // A dialog border: a title and a close button, no maximising; the form
     // fixes the size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
