@@ -9,6 +9,7 @@
 //
 // TAVIK_SEEDS (seeds, comma-separated) and TAVIK_ACTIONS (actions per seed)
 // replace the fixed seeds and length; scripts/soak runs long walks that way.
+#include "heapwatch.h"
 #include "model.h"
 #include "unittavik.h"
 #include "windowtest.h"
@@ -31,7 +32,6 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,7 +47,6 @@ using windowtest::pictureShowsA;
 namespace {
 constexpr int NodeCount = Columns + Rows;
 struct {
-    bool active = false;
     void *address[NodeCount];
     int freed[NodeCount];
     bool reused[NodeCount];
@@ -62,34 +61,17 @@ int watchedIndex(void *p)
 }
 } // namespace
 
-// Every form of new and delete that can meet another is replaced, so that
-// what one allocates the other frees (Qt allocates with nothrow new too).
-static void *allocate(std::size_t n) noexcept
+// The hooks of the heap watch.
+static void noteAllocation(void *p, std::size_t) noexcept
 {
-    void *p = std::malloc(n ? n : 1);
-    if (p && watch.active)
-        if (const int k = watchedIndex(p); k >= 0)
-            watch.reused[k] = true;
-    return p;
+    if (const int k = watchedIndex(p); k >= 0)
+        watch.reused[k] = true;
 }
-void *operator new(std::size_t n)
-{
-    void *p = allocate(n);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
-void *operator new(std::size_t n, const std::nothrow_t &) noexcept { return allocate(n); }
 static void noteFree(void *p) noexcept
 {
-    if (watch.active && p)
-        if (const int k = watchedIndex(p); k >= 0 && !watch.reused[k])
-            ++watch.freed[k];
-    std::free(p);
+    if (const int k = watchedIndex(p); k >= 0 && !watch.reused[k])
+        ++watch.freed[k];
 }
-void operator delete(void *p) noexcept { noteFree(p); }
-void operator delete(void *p, std::size_t) noexcept { noteFree(p); }
-void operator delete(void *p, const std::nothrow_t &) noexcept { noteFree(p); }
 
 namespace {
 
@@ -274,7 +256,8 @@ protected:
         // manager sends one.
         const int requests = oneOf({1, 1, 2, 3});
         bool closeAccepted = false;
-        watch.active = true;
+        heapwatch::onAllocate = noteAllocation;
+        heapwatch::onFree = noteFree;
         for (int i = 0; i < requests; ++i) {
             if (uniform(0, 1)) {
                 QCloseEvent e;
@@ -284,7 +267,8 @@ protected:
                 closeAccepted = frmMain->close() || closeAccepted;
             }
         }
-        watch.active = false;
+        heapwatch::onAllocate = nullptr;
+        heapwatch::onFree = nullptr;
         tickGuard.closed = true;
 
         EXPECT_TRUE(closeAccepted);
