@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QIcon>
 #include <QList>
 #include <QStringList>
@@ -172,9 +173,10 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // The icon in every size the build embedded, one folder a size.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/org.tavik.tavik.png").arg(size), QSize(size, size));
+    for (const QString &size : QDir(QStringLiteral(":/icons")).entryList())
+        icon.addFile(QStringLiteral(":/icons/%1/org.tavik.tavik.png").arg(size));
     QApplication::setWindowIcon(icon);
 
     frmMain = new TfrmMain; // frees itself when closed
