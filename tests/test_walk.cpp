@@ -145,7 +145,7 @@ std::vector<QPoint> cellsAlong(QPoint a, QPoint b)
     return cells;
 }
 
-std::string text(QPoint p) { return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")"; }
+std::string text(QPoint p) { return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y()).toStdString(); }
 
 // Counts the timer events that reach the timer where none may: while the
 // model says it is stopped, and after the window has closed. It swallows them,
