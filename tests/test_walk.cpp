@@ -82,7 +82,6 @@ struct Model {
     QPoint current {0, 0}; // the grid's current cell
     int wheelEighths = 0; // wheel eighths not yet a whole notch
     bool dragging = false; // the left button went down on the grid
-    QPoint dragCell {-1, -1}; // the cell under it since
     QPoint dragPos; // where the grid last saw the pointer with it held
 
     // A cell the grid selects is inverted and becomes current.
@@ -146,7 +145,7 @@ std::vector<QPoint> cellsAlong(QPoint a, QPoint b)
     return cells;
 }
 
-std::string text(QPoint p) { return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")"; }
+std::string text(QPoint p) { return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y()).toStdString(); }
 
 // Counts the timer events that reach the timer where none may: while the
 // model says it is stopped, and after the window has closed. It swallows them,
@@ -336,15 +335,10 @@ protected:
     {
         m.dragging = true;
         m.dragPos = p;
-        m.dragCell = cellAt(p);
-        if (m.dragCell.x() >= 0)
-            m.select(m.dragCell);
+        if (const QPoint cell = cellAt(p); cell.x() >= 0)
+            m.select(cell);
     }
-    void leftUp()
-    {
-        m.dragging = false;
-        m.dragCell = {-1, -1};
-    }
+    void leftUp() { m.dragging = false; }
 
     static const char *name(Qt::MouseButton k)
     {
@@ -422,9 +416,7 @@ protected:
         // again, and the next one on it is a new entry.
         if (m.dragging && (held & Qt::LeftButton)) {
             for (QPoint cell : cellsAlong(m.dragPos, p)) {
-                const bool onGrid = cell.x() >= 0 && cell.x() < Columns && cell.y() >= 0 && cell.y() < Rows;
-                m.dragCell = onGrid ? cell : QPoint(-1, -1);
-                if (onGrid)
+                if (cell.x() >= 0 && cell.x() < Columns && cell.y() >= 0 && cell.y() < Rows)
                     m.select(cell);
             }
             m.dragPos = p;
