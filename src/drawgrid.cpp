@@ -12,6 +12,21 @@
 #include <cstdlib>
 #include <utility>
 
+namespace {
+// Whole numbers below and above, without a call into the maths library:
+// a paint asks for them for every rectangle it touches.
+int floorToInt(qreal v)
+{
+    const int i = int(v);
+    return i - (v < i);
+}
+int ceilToInt(qreal v)
+{
+    const int i = int(v);
+    return i + (v > i);
+}
+} // namespace
+
 TDrawGrid::TDrawGrid(QWidget *parent)
     : QFrame(parent)
 {
@@ -67,6 +82,8 @@ TDrawGrid::Layout TDrawGrid::layout(const QTransform &toDevice) const
     g.sy = toDevice.m22();
     g.origin = QPointF(toDevice.dx(), toDevice.dy());
     g.pitch = QSize(m_colWidth, m_rowHeight);
+    g.colsPerPixel = 1 / (m_colWidth * g.sx);
+    g.rowsPerPixel = 1 / (m_rowHeight * g.sy);
     g.lineWidth = std::max(1, qRound(g.sx));
     g.lineHeight = std::max(1, qRound(g.sy));
     g.whole = QRect(QPoint(qRound(g.origin.x()), qRound(g.origin.y())),
@@ -90,7 +107,7 @@ TDrawGrid::Layout TDrawGrid::layout() const
 int TDrawGrid::Layout::colAt(int x) const
 {
     // A first guess from the mean width, then edge by edge to the column.
-    int c = int(std::floor((x - map.device.x()) / (pitch.width() * sx)));
+    int c = floorToInt((x - map.device.x()) * colsPerPixel);
     while (colEdge(c) > x)
         --c;
     while (colEdge(c + 1) <= x)
@@ -100,7 +117,7 @@ int TDrawGrid::Layout::colAt(int x) const
 
 int TDrawGrid::Layout::rowAt(int y) const
 {
-    int r = int(std::floor((y - map.device.y()) / (pitch.height() * sy)));
+    int r = floorToInt((y - map.device.y()) * rowsPerPixel);
     while (rowEdge(r) > y)
         --r;
     while (rowEdge(r + 1) <= y)
@@ -120,18 +137,18 @@ QPoint TDrawGrid::Layout::pixelAt(QPointF pos) const
     // widget coordinates as a whole number give or take the rounding of
     // the division; the tolerance keeps it on that pixel.
     constexpr qreal tolerance = 1.0 / 1024;
-    return QPoint(int(std::floor(origin.x() + pos.x() * sx + tolerance)),
-        int(std::floor(origin.y() + pos.y() * sy + tolerance)));
+    return QPoint(
+        floorToInt(origin.x() + pos.x() * sx + tolerance), floorToInt(origin.y() + pos.y() * sy + tolerance));
 }
 
 QRect TDrawGrid::Layout::widgetRectOver(const QRect &pixels) const
 {
     // Qt takes a widget rectangle to the device pixels between its edges'
     // rounded images; edges on or beyond the pixels' own are enough.
-    const int left = int(std::floor((pixels.left() - origin.x()) / sx));
-    const int top = int(std::floor((pixels.top() - origin.y()) / sy));
-    const int right = int(std::ceil((pixels.right() + 1 - origin.x()) / sx));
-    const int bottom = int(std::ceil((pixels.bottom() + 1 - origin.y()) / sy));
+    const int left = floorToInt((pixels.left() - origin.x()) / sx);
+    const int top = floorToInt((pixels.top() - origin.y()) / sy);
+    const int right = ceilToInt((pixels.right() + 1 - origin.x()) / sx);
+    const int bottom = ceilToInt((pixels.bottom() + 1 - origin.y()) / sy);
     return QRect(left, top, right - left, bottom - top);
 }
 
@@ -215,8 +232,14 @@ void TDrawGrid::paintEvent(QPaintEvent *)
         if (todo.isEmpty())
             continue;
         m_canvas.clipTo(todo);
-        const int c0 = g.colAt(todo.left()), c1 = g.colAt(todo.right());
-        const int r0 = g.rowAt(todo.top()), r1 = g.rowAt(todo.bottom());
+        // The cells from the one at the part's top left corner on; a part
+        // is mostly a single cell or a row of them.
+        const int c0 = g.colAt(todo.left()), r0 = g.rowAt(todo.top());
+        int c1 = c0, r1 = r0;
+        while (g.colEdge(c1 + 1) <= todo.right())
+            ++c1;
+        while (g.rowEdge(r1 + 1) <= todo.bottom())
+            ++r1;
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) {
                 const bool current = c == m_current.x() && r == m_current.y();

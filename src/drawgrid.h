@@ -88,6 +88,7 @@ private:
         QPointF origin; // the widget's top left corner on the device, unrounded
         qreal sx, sy; // device pixels per widget pixel
         QSize pitch; // of a cell, in widget pixels
+        qreal colsPerPixel, rowsPerPixel; // how far a device pixel goes in columns and rows
         int lineWidth, lineHeight; // a vertical line's width, a horizontal one's height
         QRect whole; // the control, frame included
         QRect inside; // within the frame
