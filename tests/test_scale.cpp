@@ -5,6 +5,7 @@
 // each one solid black or white, the frame and the plain strip in whole
 // pixels; the pointer on any device pixel of a cell selects that cell; and
 // a partial paint leaves the same pixels as a full one.
+#include "gridpixels.h"
 #include "umain.h"
 #include "unittavik.h"
 #include "windowtest.h"
@@ -31,57 +32,15 @@ using windowtest::deliverEvents;
 
 namespace {
 
-constexpr QRgb black = qRgb(0, 0, 0), white = qRgb(255, 255, 255), silver = qRgb(192, 192, 192);
+using gridpixels::Axis;
+using gridpixels::black;
+using gridpixels::evenRuns;
+using gridpixels::silver;
+using gridpixels::white;
+
 // The frame's light side, in a colour of its own so that it stands apart
 // from the plain strip beside it.
 constexpr QRgb light = qRgb(255, 240, 160);
-
-// Where the cells lie along one axis of the picture, in device pixels, as
-// read from it.
-struct Axis {
-    int frame = 0; // pixels of the frame before the first cell
-    std::vector<int> begin; // each cell's first pixel, and one past the last line at the end
-    std::vector<int> line; // each cell's first pixel of its line
-
-    int cells() const { return int(line.size()); }
-    // The cell that takes in pixel p, line included; -1 outside the cells.
-    int cellAt(int p) const
-    {
-        for (int c = 0; c < cells(); ++c)
-            if (p >= begin[c] && p < begin[c + 1])
-                return c;
-        return -1;
-    }
-};
-
-// Reads the cells along one line of pixels across the grid: the frame in
-// its dark colour, then for each cell a run of black or white followed by a
-// run of silver, its line.
-::testing::AssertionResult readAxis(const std::vector<QRgb> &pixels, QRgb dark, int cells, Axis &axis)
-{
-    std::size_t i = 0;
-    while (i < pixels.size() && pixels[i] == dark)
-        ++i;
-    axis = Axis();
-    axis.frame = int(i);
-    for (int c = 0; c < cells; ++c) {
-        axis.begin.push_back(int(i));
-        const QRgb fill = i < pixels.size() ? pixels[i] : 0;
-        if (fill != black && fill != white)
-            return ::testing::AssertionFailure() << "cell " << c << " begins at pixel " << i << " in "
-                                                 << std::hex << fill << ", neither black nor white";
-        while (i < pixels.size() && pixels[i] == fill)
-            ++i;
-        axis.line.push_back(int(i));
-        if (i >= pixels.size() || pixels[i] != silver)
-            return ::testing::AssertionFailure()
-                << "cell " << c << " is not followed by a silver line at pixel " << i;
-        while (i < pixels.size() && pixels[i] == silver)
-            ++i;
-    }
-    axis.begin.push_back(int(i));
-    return ::testing::AssertionSuccess();
-}
 
 class Scaled : public ::testing::Test {
 public:
@@ -151,19 +110,8 @@ public:
     // first row of cells and one down the first column.
     ::testing::AssertionResult readLayout(const QImage &image)
     {
-        std::vector<QRgb> across, down;
-        const int y = qRound(12 * scale), x = qRound(7 * scale); // inside cell (0, 0)
-        for (int i = 0; i < image.width(); ++i)
-            across.push_back(image.pixel(i, y));
-        for (int i = 0; i < image.height(); ++i)
-            down.push_back(image.pixel(x, i));
-        const auto fx = readAxis(across, dark, Columns, columns);
-        if (!fx)
-            return ::testing::AssertionFailure() << "along row 0: " << fx.message();
-        const auto fy = readAxis(down, dark, Rows, rows);
-        if (!fy)
-            return ::testing::AssertionFailure() << "down column 0: " << fy.message();
-        return ::testing::AssertionSuccess();
+        // Pixels well inside cell (0, 0) at any scale.
+        return gridpixels::readLayout(image, qRound(7 * scale), qRound(12 * scale), columns, rows);
     }
 
     // Every pixel of the grid as the layout read says it must be: the frame
@@ -235,23 +183,6 @@ public:
     std::vector<std::pair<int, int>> list;
     QMetaObject::Connection connection;
 };
-
-// How wide the runs of one axis are: its lines, and the cells without them.
-::testing::AssertionResult evenRuns(const Axis &axis, int lineWidth)
-{
-    int narrowest = 1 << 30, widest = 0;
-    for (int c = 0; c < axis.cells(); ++c) {
-        const int line = axis.begin[c + 1] - axis.line[c], fill = axis.line[c] - axis.begin[c];
-        if (line != lineWidth)
-            return ::testing::AssertionFailure()
-                << "the line of cell " << c << " is " << line << " pixels wide";
-        narrowest = std::min(narrowest, fill);
-        widest = std::max(widest, fill);
-    }
-    if (widest - narrowest > 1)
-        return ::testing::AssertionFailure() << "cells from " << narrowest << " to " << widest << " pixels";
-    return ::testing::AssertionSuccess() << "cells of " << narrowest << " to " << widest << " pixels";
-}
 
 TEST_F(Scaled, LinesCellsAndFrameInWholeDevicePixels)
 {
