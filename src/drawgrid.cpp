@@ -297,16 +297,31 @@ void TDrawGrid::trySelect(int col, int row)
     }
 }
 
+// Where the pointer is, in widget coordinates. Qt 6.4 rounds a widget's
+// mouse positions to whole widget pixels, and on a fractional scale that
+// can be a device pixel of the neighbouring cell; the position in the
+// window keeps the fraction. An event made up without a window position
+// (whose position in the window then differs from the widget's own by far
+// more than rounding) has only the widget's.
+QPointF TDrawGrid::pointerPos(const QMouseEvent *event) const
+{
+    const QPointF own = event->position();
+    const QPointF inWindow = event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
+    const QPointF apart = inWindow - own;
+    return std::abs(apart.x()) < 1 && std::abs(apart.y()) < 1 ? inWindow : own;
+}
+
 void TDrawGrid::mousePressEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
         QFrame::mousePressEvent(event);
         return;
     }
-    const QPoint cell = cellAt(event->position());
+    const QPointF pos = pointerPos(event);
+    const QPoint cell = cellAt(pos);
     m_dragging = true;
     m_dragCell = cell;
-    m_dragPos = layout().pixelAt(event->position());
+    m_dragPos = layout().pixelAt(pos);
     if (cell.x() >= 0)
         trySelect(cell.x(), cell.y());
 }
@@ -317,7 +332,7 @@ void TDrawGrid::mouseMoveEvent(QMouseEvent *event)
         QFrame::mouseMoveEvent(event);
         return;
     }
-    dragTo(layout().pixelAt(event->position()));
+    dragTo(layout().pixelAt(pointerPos(event)));
 }
 
 // A cell counts once each time the pointer enters it; moving inside it

@@ -115,6 +115,7 @@ private:
     Layout layout(const QTransform &toDevice) const;
     Layout layout() const;
 
+    QPointF pointerPos(const QMouseEvent *event) const;
     void paintFrame(const Layout &g);
     void trySelect(int col, int row);
     void dragTo(QPoint pixel);

@@ -19,6 +19,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <functional>
@@ -149,16 +150,18 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-    // A mouse event on the grid with the pointer on a device pixel of the
-    // picture: at its top left corner, as an X server reports a pointer
-    // position, or at its centre.
+    // A mouse event with the pointer on a device pixel of the grid's
+    // picture, at its top left corner, as an X server reports a pointer
+    // position, or at its centre. It goes to the window, as the platform's
+    // events do, and the window passes it on to the grid.
     void mouseOn(QEvent::Type type, QPoint pixel, bool centre, Qt::MouseButton button, Qt::MouseButtons held)
     {
         const qreal d = centre ? 0.5 : 0;
-        const QPointF screen(qRound(corner.x()) + pixel.x() + d, qRound(corner.y()) + pixel.y() + d);
-        const QPointF pos = (screen - corner) / scale;
-        QMouseEvent e(type, pos, grid->mapToGlobal(pos), button, held, Qt::NoModifier);
-        QApplication::sendEvent(grid, &e);
+        const QPointF inWindow
+            = QPointF(qRound(corner.x()) + pixel.x() + d, qRound(corner.y()) + pixel.y() + d) / scale;
+        QWindow *window = frmMain->windowHandle();
+        QMouseEvent e(type, inWindow, inWindow, window->mapToGlobal(inWindow), button, held, Qt::NoModifier);
+        QApplication::sendEvent(window, &e);
     }
 
     QPointer<TfrmMain> windowGuard;
