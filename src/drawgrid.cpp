@@ -320,7 +320,6 @@ void TDrawGrid::mousePressEvent(QMouseEvent *event)
     const QPointF pos = pointerPos(event);
     const QPoint cell = cellAt(pos);
     m_dragging = true;
-    m_dragCell = cell;
     m_dragPos = layout().pixelAt(pos);
     if (cell.x() >= 0)
         trySelect(cell.x(), cell.y());
@@ -365,7 +364,6 @@ void TDrawGrid::dragTo(QPoint pixel)
         r += acrossRow ? sr : 0;
         const bool onGrid = c >= 0 && c < m_cols && r >= 0 && r < m_rows
             && g.pixelsOf(QRect(c, r, 1, 1)).intersects(g.inside);
-        m_dragCell = onGrid ? QPoint(c, r) : QPoint(-1, -1);
         if (onGrid)
             trySelect(c, r);
     }
@@ -373,10 +371,8 @@ void TDrawGrid::dragTo(QPoint pixel)
 
 void TDrawGrid::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton)
         m_dragging = false;
-        m_dragCell = {-1, -1};
-    }
     QFrame::mouseReleaseEvent(event);
 }
 
