@@ -13,30 +13,43 @@ void TCanvas::setBrushColor(const QColor &c)
     m_pixel = c.rgb(); // 0xAARRGGBB, alpha FF: the same pixel in every 32-bit RGB format
 }
 
-void TCanvas::begin(QPainter &p)
+void TCanvas::begin(QPainter &p, const DeviceMapping &mapping)
 {
     m_painter = &p;
+    m_mapping = mapping;
     m_pixels = nullptr;
     constexpr int far = std::numeric_limits<int>::max() / 4;
     m_bounds = m_clip = QRect(-far, -far, 2 * far, 2 * far);
+
+    // The painter itself draws in device pixels from here on: the inverse
+    // of its device transform undoes the scale and the offset, and a fill's
+    // edges, whole numbers on the device, come out whole again.
+    const QTransform t = p.deviceTransform();
+    p.save();
+    p.setWorldTransform(t.inverted());
+
     QPaintEngine *engine = p.paintEngine();
     QPaintDevice *device = engine ? engine->paintDevice() : nullptr;
-    const QTransform t = p.deviceTransform();
-    if (!device || device->devType() != QInternal::Image || t.type() > QTransform::TxTranslate
-        || t.dx() != static_cast<int>(t.dx()) || t.dy() != static_cast<int>(t.dy())
+    if (!device || device->devType() != QInternal::Image || t.type() > QTransform::TxScale
         || p.compositionMode() != QPainter::CompositionMode_SourceOver || p.opacity() != 1.0)
         return;
     auto *image = static_cast<QImage *>(device);
     const QImage::Format f = image->format();
     if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied)
         return;
-    m_offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
-    m_bounds = m_clip = QRect(-m_offset, image->size());
+    // The device transform leads straight to the image's pixels.
+    m_bounds = m_clip = image->rect();
     m_stride = image->bytesPerLine();
     m_pixels = image->bits(); // the painter holds the image unshared, so this copies nothing
 }
 
-void TCanvas::fillRect(const QRect &r)
+void TCanvas::end()
+{
+    m_painter->restore();
+    m_painter = nullptr;
+}
+
+void TCanvas::fillPixels(const QRect &r)
 {
     const QRect z = r & m_clip;
     if (z.isEmpty())
@@ -46,9 +59,10 @@ void TCanvas::fillRect(const QRect &r)
         return;
     }
     // Four pixels to a store where the row is wide enough; a cell's row is
-    // only ten pixels, so the loop overhead matters as much as the stores.
+    // only ten pixels at a scale of 1, so the loop overhead matters as much
+    // as the stores.
     const quint32 four[4] = {m_pixel, m_pixel, m_pixel, m_pixel};
-    uchar *line = m_pixels + (z.top() + m_offset.y()) * m_stride + (z.left() + m_offset.x()) * 4;
+    uchar *line = m_pixels + z.top() * m_stride + z.left() * 4;
     for (int y = z.top(); y <= z.bottom(); ++y, line += m_stride) {
         uchar *p = line;
         int n = z.width();

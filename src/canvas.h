@@ -8,11 +8,32 @@
 
 class QPainter;
 
+// How widget coordinates become device pixels on a screen scaled by sx and
+// sy: a widget x becomes device.x + round((x - widget.x) * sx), and a y the
+// same way. Each edge lands on a pixel boundary, and two rectangles that
+// share an edge in the widget share it on the device, so that neither a gap
+// nor an overlap nor a blended pixel appears between them. At a scale of 1
+// this is a plain shift.
+struct DeviceMapping {
+    QPoint widget; // a widget point ...
+    QPoint device; // ... and the device pixel corner it becomes
+    qreal sx = 1, sy = 1;
+
+    int x(int wx) const { return device.x() + qRound((wx - widget.x()) * sx); }
+    int y(int wy) const { return device.y() + qRound((wy - widget.y()) * sy); }
+    // The device pixels of a widget rectangle, edge by edge.
+    QRect map(const QRect &r) const
+    {
+        const int left = x(r.x()), top = y(r.y());
+        return QRect(left, top, x(r.x() + r.width()) - left, y(r.y() + r.height()) - top);
+    }
+};
+
 // A fill is the one thing a grid does for every cell it paints, so when the
-// painter draws into a 32-bit image at a whole-pixel offset (a window's
-// backing store, as a rule) the canvas writes opaque fills straight into
-// that image's pixels; otherwise the painter does the work. Either way a
-// fill stays inside the clip rectangle the grid sets.
+// painter draws into a 32-bit image (a window's backing store, as a rule)
+// the canvas writes opaque fills straight into that image's pixels;
+// otherwise the painter does the work. Either way a fill covers whole device
+// pixels and stays inside the clip rectangle the grid sets.
 //
 // The direct path makes a tick about three times as fast: offscreen, a tick
 // in which 1, 10 and 100 % of the cells change took 16, 59 and 249 µs with
@@ -22,21 +43,28 @@ class TCanvas {
 public:
     QColor brushColor() const { return m_color; }
     void setBrushColor(const QColor &c);
-    // Fills r, as far as it lies in the clip rectangle, with the brush colour.
-    void fillRect(const QRect &r);
+    // Fills r, given in widget coordinates, as far as it lies in the clip
+    // rectangle, with the brush colour.
+    void fillRect(const QRect &r) { fillPixels(m_mapping.map(r)); }
 
 private:
     friend class TDrawGrid;
-    void begin(QPainter &p);
+    // From here on, device pixels are those the painter's device transform
+    // leads to; widget rectangles become device pixels through mapping.
+    void begin(QPainter &p, const DeviceMapping &mapping);
+    // The clip rectangle, in device pixels.
     void clipTo(const QRect &r) { m_clip = r & m_bounds; }
-    void end() { m_painter = nullptr; }
+    // Fills r, given in device pixels, as far as it lies in the clip
+    // rectangle, with the brush colour.
+    void fillPixels(const QRect &r);
+    void end();
 
     QPainter *m_painter = nullptr;
-    QRect m_bounds; // what the fills may reach, in widget coordinates
+    DeviceMapping m_mapping;
+    QRect m_bounds; // what the fills may reach, in device pixels
     QRect m_clip; // the same, for the part of the paint under way
     uchar *m_pixels = nullptr; // the image's first byte, when fills go there
     qsizetype m_stride = 0; // bytes per image line
-    QPoint m_offset; // widget to image coordinates
     QColor m_color {Qt::white};
     quint32 m_pixel = 0xFFFFFFFF; // the brush colour as an opaque 32-bit pixel
 };

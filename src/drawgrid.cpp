@@ -2,13 +2,30 @@
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <utility>
+
+namespace {
+// Whole numbers below and above, without a call into the maths library:
+// a paint asks for them for every rectangle it touches.
+int floorToInt(qreal v)
+{
+    const int i = int(v);
+    return i - (v < i);
+}
+int ceilToInt(qreal v)
+{
+    const int i = int(v);
+    return i + (v > i);
+}
+} // namespace
 
 TDrawGrid::TDrawGrid(QWidget *parent)
     : QFrame(parent)
@@ -52,9 +69,87 @@ void TDrawGrid::setGridLineColor(const QColor &c)
     update();
 }
 
-QRect TDrawGrid::cellsArea() const
+// The layout on a device whose transform scales widget coordinates by sx
+// and sy and moves them by the widget's corner. Each ring of the frame and
+// each grid line, one widget pixel wide, becomes the scale rounded to whole
+// device pixels, at least one; the frame keeps to the control's outer edge
+// as Qt rounds it, and the cells fill what the lines leave, so that two of
+// them differ by a device pixel at most.
+TDrawGrid::Layout TDrawGrid::layout(const QTransform &toDevice) const
 {
-    return QRect(contentsRect().topLeft(), QSize(m_cols * m_colWidth, m_rows * m_rowHeight));
+    Layout g;
+    g.sx = toDevice.m11();
+    g.sy = toDevice.m22();
+    g.origin = QPointF(toDevice.dx(), toDevice.dy());
+    g.pitch = QSize(m_colWidth, m_rowHeight);
+    g.colsPerPixel = 1 / (m_colWidth * g.sx);
+    g.rowsPerPixel = 1 / (m_rowHeight * g.sy);
+    g.lineWidth = std::max(1, qRound(g.sx));
+    g.lineHeight = std::max(1, qRound(g.sy));
+    g.whole = QRect(QPoint(qRound(g.origin.x()), qRound(g.origin.y())),
+        QPoint(qRound(g.origin.x() + width() * g.sx) - 1, qRound(g.origin.y() + height() * g.sy) - 1));
+    const int rings = frameWidth();
+    g.inside = g.whole.adjusted(
+        rings * g.lineWidth, rings * g.lineHeight, -rings * g.lineWidth, -rings * g.lineHeight);
+    g.map = {contentsRect().topLeft(), g.inside.topLeft(), g.sx, g.sy};
+    g.cells = g.pixelsOf(QRect(0, 0, m_cols, m_rows)) & g.inside;
+    return g;
+}
+
+// On screen: the window's scale, and the grid's place in the window.
+TDrawGrid::Layout TDrawGrid::layout() const
+{
+    const qreal s = devicePixelRatioF();
+    const QPointF corner = QPointF(mapTo(window(), QPoint(0, 0))) * s;
+    return layout(QTransform(s, 0, 0, s, corner.x(), corner.y()));
+}
+
+int TDrawGrid::Layout::colAt(int x) const
+{
+    // A first guess from the mean width, then edge by edge to the column.
+    int c = floorToInt((x - map.device.x()) * colsPerPixel);
+    while (colEdge(c) > x)
+        --c;
+    while (colEdge(c + 1) <= x)
+        ++c;
+    return c;
+}
+
+int TDrawGrid::Layout::rowAt(int y) const
+{
+    int r = floorToInt((y - map.device.y()) * rowsPerPixel);
+    while (rowEdge(r) > y)
+        --r;
+    while (rowEdge(r + 1) <= y)
+        ++r;
+    return r;
+}
+
+QRect TDrawGrid::Layout::pixelsOf(const QRect &block) const
+{
+    return QRect(QPoint(colEdge(block.left()), rowEdge(block.top())),
+        QPoint(colEdge(block.right() + 1) - 1, rowEdge(block.bottom() + 1) - 1));
+}
+
+QPoint TDrawGrid::Layout::pixelAt(QPointF pos) const
+{
+    // The pointer sits on a whole device pixel, which comes back from
+    // widget coordinates as a whole number give or take the rounding of
+    // the division; the tolerance keeps it on that pixel.
+    constexpr qreal tolerance = 1.0 / 1024;
+    return QPoint(
+        floorToInt(origin.x() + pos.x() * sx + tolerance), floorToInt(origin.y() + pos.y() * sy + tolerance));
+}
+
+QRect TDrawGrid::Layout::widgetRectOver(const QRect &pixels) const
+{
+    // Qt takes a widget rectangle to the device pixels between its edges'
+    // rounded images; edges on or beyond the pixels' own are enough.
+    const int left = floorToInt((pixels.left() - origin.x()) / sx);
+    const int top = floorToInt((pixels.top() - origin.y()) / sy);
+    const int right = ceilToInt((pixels.right() + 1 - origin.x()) / sx);
+    const int bottom = ceilToInt((pixels.bottom() + 1 - origin.y()) / sy);
+    return QRect(left, top, right - left, bottom - top);
 }
 
 QRect TDrawGrid::cellRect(int col, int row) const
@@ -63,12 +158,13 @@ QRect TDrawGrid::cellRect(int col, int row) const
     return QRect(o.x() + col * m_colWidth, o.y() + row * m_rowHeight, m_colWidth, m_rowHeight);
 }
 
-QPoint TDrawGrid::cellAt(QPoint pos) const
+QPoint TDrawGrid::cellAt(QPointF pos) const
 {
-    const QRect area = cellsArea().intersected(contentsRect());
-    if (!area.contains(pos))
+    const Layout g = layout();
+    const QPoint pixel = g.pixelAt(pos);
+    if (!g.cells.contains(pixel))
         return {-1, -1};
-    return {(pos.x() - area.left()) / m_colWidth, (pos.y() - area.top()) / m_rowHeight};
+    return {g.colAt(pixel.x()), g.rowAt(pixel.y())};
 }
 
 void TDrawGrid::Repaint()
@@ -90,50 +186,60 @@ void TDrawGrid::Update()
     if (m_invalid.isEmpty())
         return;
     // From cells to pixels once for all the marks, not once a mark: the
-    // cells' corner lies inside the frame's margins, which take a while to
-    // look up.
-    const QPoint o = cellsArea().topLeft();
-    QRegion pixels;
-    for (const QRect &r : std::exchange(m_invalid, QRegion()))
-        pixels += QRect(o.x() + r.x() * m_colWidth, o.y() + r.y() * m_rowHeight, r.width() * m_colWidth,
-            r.height() * m_rowHeight);
-    repaint(pixels);
+    // layout takes a while to work out.
+    const Layout g = layout();
+    QRegion area;
+    for (const QRect &block : std::exchange(m_invalid, QRegion()))
+        area += g.widgetRectOver(g.pixelsOf(block));
+    repaint(area);
 }
 
-void TDrawGrid::paintEvent(QPaintEvent *event)
+void TDrawGrid::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const QRegion &dirty = event->region();
-    const QRect area = cellsArea();
-    const QRect inside = contentsRect();
+    const Layout g = layout(p.deviceTransform());
+    // The device pixels to paint: those Qt clips the paint to and will
+    // show, each of them whatever a full paint gives it; without such a
+    // clip, the whole control.
+    QRegion dirty = p.paintEngine()->systemClip();
+    if (dirty.isEmpty())
+        dirty = g.whole;
 
-    // What the cells leave of the inside stays plain, then the border; most
-    // paints touch neither.
-    if (!area.contains(dirty.boundingRect())) {
-        for (const QRect &r : QRegion(inside).subtracted(area).intersected(dirty))
-            p.fillRect(r, palette().base());
-        drawFrame(&p);
-    }
-
-    // The dirty area comes as rectangles (many, where scattered cells
-    // changed); each gets the cells it touches, their lines, and nothing
-    // beyond it.
-    m_canvas.begin(p);
+    m_canvas.begin(p, g.map);
     const TGridDrawState focus = hasFocus() ? gdFocused : TGridDrawState();
-    // Cell rectangles from the area's corner; asking cellRect for each of
+    // Cell rectangles from the cells' corner; asking cellRect for each of
     // them would look the margins up every time.
+    const QPoint corner = g.map.widget;
     const auto rectOf = [&](int c, int r) {
-        return QRect(area.left() + c * m_colWidth, area.top() + r * m_rowHeight, m_colWidth, m_rowHeight);
+        return QRect(corner.x() + c * m_colWidth, corner.y() + r * m_rowHeight, m_colWidth, m_rowHeight);
     };
+    // The dirty area comes as rectangles (many, where scattered cells
+    // changed); each gets what it touches and nothing beyond it.
     for (const QRect &part : dirty) {
-        const QRect todo = part & area & inside;
+        // The frame and what the cells leave of the inside; most paints
+        // touch neither.
+        if (!g.cells.contains(part)) {
+            m_canvas.clipTo(part & g.whole);
+            paintFrame(g);
+            m_canvas.setBrushColor(palette().base().color());
+            const QRect &in = g.inside, &cells = g.cells;
+            m_canvas.fillPixels(QRect(QPoint(cells.right() + 1, in.top()), in.bottomRight()));
+            m_canvas.fillPixels(
+                QRect(QPoint(in.left(), cells.bottom() + 1), QPoint(cells.right(), in.bottom())));
+        }
+
+        const QRect todo = part & g.cells;
         if (todo.isEmpty())
             continue;
         m_canvas.clipTo(todo);
-        const int c0 = (todo.left() - area.left()) / m_colWidth;
-        const int c1 = (todo.right() - area.left()) / m_colWidth;
-        const int r0 = (todo.top() - area.top()) / m_rowHeight;
-        const int r1 = (todo.bottom() - area.top()) / m_rowHeight;
+        // The cells from the one at the part's top left corner on; a part
+        // is mostly a single cell or a row of them.
+        const int c0 = g.colAt(todo.left()), r0 = g.rowAt(todo.top());
+        int c1 = c0, r1 = r0;
+        while (g.colEdge(c1 + 1) <= todo.right())
+            ++c1;
+        while (g.rowEdge(r1 + 1) <= todo.bottom())
+            ++r1;
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) {
                 const bool current = c == m_current.x() && r == m_current.y();
@@ -143,15 +249,38 @@ void TDrawGrid::paintEvent(QPaintEvent *event)
         // Each cell's line along its right and bottom edge. A column of
         // cells shares its vertical line and a row its horizontal one, so
         // one fill each draws them all, over whatever the handler painted.
-        const QRect first = rectOf(c0, r0), last = rectOf(c1, r1);
+        const QRect block = g.pixelsOf(QRect(QPoint(c0, r0), QPoint(c1, r1)));
         m_canvas.setBrushColor(m_lineColor);
         for (int c = c0; c <= c1; ++c)
-            m_canvas.fillRect(QRect(rectOf(c, r0).right(), first.top(), 1, last.bottom() - first.top() + 1));
+            m_canvas.fillPixels(
+                QRect(g.colEdge(c + 1) - g.lineWidth, block.top(), g.lineWidth, block.height()));
         for (int r = r0; r <= r1; ++r)
-            m_canvas.fillRect(
-                QRect(first.left(), rectOf(c0, r).bottom(), last.right() - first.left() + 1, 1));
+            m_canvas.fillPixels(
+                QRect(block.left(), g.rowEdge(r + 1) - g.lineHeight, block.width(), g.lineHeight));
     }
     m_canvas.end();
+}
+
+// The frame as a sunken (or raised) panel: ring after ring from the outer
+// edge in, each as wide as a grid line, dark along the top and the left
+// and light along the bottom and the right (the other way round when
+// raised), the light sides running into the corners they share with the
+// dark ones.
+void TDrawGrid::paintFrame(const Layout &g)
+{
+    QColor topLeft = palette().dark().color(), bottomRight = palette().light().color();
+    if (frameShadow() == QFrame::Raised)
+        std::swap(topLeft, bottomRight);
+    const int w = g.lineWidth, h = g.lineHeight;
+    for (int i = 0; i < frameWidth(); ++i) {
+        const QRect ring = g.whole.adjusted(i * w, i * h, -i * w, -i * h);
+        m_canvas.setBrushColor(topLeft);
+        m_canvas.fillPixels(QRect(ring.left(), ring.top(), ring.width() - w, h));
+        m_canvas.fillPixels(QRect(ring.left(), ring.top(), w, ring.height() - h));
+        m_canvas.setBrushColor(bottomRight);
+        m_canvas.fillPixels(QRect(ring.left(), ring.bottom() - h + 1, ring.width(), h));
+        m_canvas.fillPixels(QRect(ring.right() - w + 1, ring.top(), w, ring.height()));
+    }
 }
 
 void TDrawGrid::trySelect(int col, int row)
@@ -160,11 +289,26 @@ void TDrawGrid::trySelect(int col, int row)
     emit selectCell(col, row, CanSelect);
     // The handler may have changed what the target cell shows, whether the
     // move went through or not, and whether or not it was current already.
-    update(cellRect(col, row));
+    const Layout g = layout();
+    update(g.widgetRectOver(g.pixelsOf(QRect(col, row, 1, 1))));
     if (CanSelect && m_current != QPoint(col, row)) {
-        update(cellRect(m_current.x(), m_current.y()));
+        update(g.widgetRectOver(g.pixelsOf(QRect(m_current, QSize(1, 1)))));
         m_current = {col, row};
     }
+}
+
+// Where the pointer is, in widget coordinates. Qt 6.4 rounds a widget's
+// mouse positions to whole widget pixels, and on a fractional scale that
+// can be a device pixel of the neighbouring cell; the position in the
+// window keeps the fraction. An event made up without a window position
+// (whose position in the window then differs from the widget's own by far
+// more than rounding) has only the widget's.
+QPointF TDrawGrid::pointerPos(const QMouseEvent *event) const
+{
+    const QPointF own = event->position();
+    const QPointF inWindow = event->scenePosition() - QPointF(mapTo(window(), QPoint(0, 0)));
+    const QPointF apart = inWindow - own;
+    return std::abs(apart.x()) < 1 && std::abs(apart.y()) < 1 ? inWindow : own;
 }
 
 void TDrawGrid::mousePressEvent(QMouseEvent *event)
@@ -173,10 +317,10 @@ void TDrawGrid::mousePressEvent(QMouseEvent *event)
         QFrame::mousePressEvent(event);
         return;
     }
-    const QPoint pos = event->position().toPoint();
+    const QPointF pos = pointerPos(event);
     const QPoint cell = cellAt(pos);
     m_dragging = true;
-    m_dragPos = pos;
+    m_dragPos = layout().pixelAt(pos);
     if (cell.x() >= 0)
         trySelect(cell.x(), cell.y());
 }
@@ -187,43 +331,41 @@ void TDrawGrid::mouseMoveEvent(QMouseEvent *event)
         QFrame::mouseMoveEvent(event);
         return;
     }
-    dragTo(event->position().toPoint());
+    dragTo(layout().pixelAt(pointerPos(event)));
 }
 
 // A cell counts once each time the pointer enters it; moving inside it
 // changes nothing. Between two pointer positions the pointer is taken to
 // have gone straight, so every cell that path passes through counts as
 // entered, in order, and a fast sweep leaves no gaps. A position stands for
-// the centre of its pixel, which never lies on a cell's edge; where the path
-// runs exactly through a corner it passes diagonally into the next cell and
-// enters neither of the two beside the corner.
-void TDrawGrid::dragTo(QPoint pos)
+// the centre of its device pixel, which never lies on a cell's edge; where
+// the path runs exactly through a corner it passes diagonally into the next
+// cell and enters neither of the two beside the corner.
+void TDrawGrid::dragTo(QPoint pixel)
 {
-    // Twice the pixel coordinates from the cells' top left corner: pixel
-    // centres are odd, cell edges even, and all the arithmetic is exact.
-    const QPoint o = cellsArea().topLeft();
-    const qint64 w = 2 * m_colWidth, h = 2 * m_rowHeight;
-    const qint64 u0 = 2 * (m_dragPos.x() - o.x()) + 1, v0 = 2 * (m_dragPos.y() - o.y()) + 1;
-    const qint64 u1 = 2 * (pos.x() - o.x()) + 1, v1 = 2 * (pos.y() - o.y()) + 1;
-    m_dragPos = pos;
-    const auto floorDiv = [](qint64 a, qint64 b) { return a >= 0 ? a / b : -((b - 1 - a) / b); };
-    qint64 c = floorDiv(u0, w), r = floorDiv(v0, h);
-    const qint64 c1 = floorDiv(u1, w), r1 = floorDiv(v1, h);
+    // Twice the device pixel coordinates: pixel centres are odd, cell edges
+    // even, and all the arithmetic is exact.
+    const Layout g = layout();
+    const qint64 u0 = 2 * m_dragPos.x() + 1, v0 = 2 * m_dragPos.y() + 1;
+    const qint64 u1 = 2 * pixel.x() + 1, v1 = 2 * pixel.y() + 1;
+    int c = g.colAt(m_dragPos.x()), r = g.rowAt(m_dragPos.y());
+    const int c1 = g.colAt(pixel.x()), r1 = g.rowAt(pixel.y());
+    m_dragPos = pixel;
     const qint64 du = std::abs(u1 - u0), dv = std::abs(v1 - v0);
     const int sc = u1 > u0 ? 1 : -1, sr = v1 > v0 ? 1 : -1;
     while (c != c1 || r != r1) {
         // The path crosses a column edge at eu / du of its length and a row
         // edge at ev / dv; the nearer comes first, both at a corner.
-        const qint64 eu = sc > 0 ? (c + 1) * w - u0 : u0 - c * w;
-        const qint64 ev = sr > 0 ? (r + 1) * h - v0 : v0 - r * h;
+        const qint64 eu = sc > 0 ? 2 * qint64(g.colEdge(c + 1)) - u0 : u0 - 2 * qint64(g.colEdge(c));
+        const qint64 ev = sr > 0 ? 2 * qint64(g.rowEdge(r + 1)) - v0 : v0 - 2 * qint64(g.rowEdge(r));
         const bool acrossColumn = c != c1 && (r == r1 || eu * dv <= ev * du);
         const bool acrossRow = r != r1 && (c == c1 || ev * du <= eu * dv);
         c += acrossColumn ? sc : 0;
         r += acrossRow ? sr : 0;
         const bool onGrid = c >= 0 && c < m_cols && r >= 0 && r < m_rows
-            && contentsRect().intersects(cellRect(int(c), int(r)));
+            && g.pixelsOf(QRect(c, r, 1, 1)).intersects(g.inside);
         if (onGrid)
-            trySelect(int(c), int(r));
+            trySelect(c, r);
     }
 }
 

@@ -9,8 +9,10 @@
 #include <QColor>
 #include <QFrame>
 #include <QPoint>
+#include <QPointF>
 #include <QRect>
 #include <QRegion>
+#include <QSize>
 
 // What the grid tells the draw-cell handler about a cell.
 enum TGridDrawStateFlag { gdSelected = 0x1, gdFocused = 0x2 };
@@ -42,10 +44,13 @@ public:
     // The current cell, (column, row), both 0-based.
     QPoint currentCell() const { return m_current; }
     // The rectangle of a cell in widget coordinates; its right pixel column
-    // and bottom pixel row carry the grid line.
+    // and bottom pixel row carry the grid line. On a scaled screen the
+    // cell's edges go to the nearest device pixels, and its line is as many
+    // device pixels wide as the scale rounds to (at least one).
     QRect cellRect(int col, int row) const;
-    // The cell at a widget position, or (-1, -1) outside the cells.
-    QPoint cellAt(QPoint pos) const;
+    // The cell whose device pixels on the screen include the one at a widget
+    // position, or (-1, -1) outside the cells.
+    QPoint cellAt(QPointF pos) const;
 
     // The canvas of the paint under way; valid only inside drawCell.
     TCanvas &Canvas() { return m_canvas; }
@@ -88,9 +93,44 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    QRect cellsArea() const;
+    // Where the grid's pixels lie on a device: the control, the inside of
+    // its frame, the cells and their lines, all on whole device pixels.
+    struct Layout {
+        DeviceMapping map; // widget coordinates to device pixels, from the cells' corner
+        QPointF origin; // the widget's top left corner on the device, unrounded
+        qreal sx, sy; // device pixels per widget pixel
+        QSize pitch; // of a cell, in widget pixels
+        qreal colsPerPixel, rowsPerPixel; // how far a device pixel goes in columns and rows
+        int lineWidth, lineHeight; // a vertical line's width, a horizontal one's height
+        QRect whole; // the control, frame included
+        QRect inside; // within the frame
+        QRect cells; // the cells, lines included, as far as they lie inside
+
+        // Where column c begins, and where the one before it ends; for any
+        // c, also beyond the grid. Rows likewise.
+        int colEdge(int c) const { return map.x(map.widget.x() + c * pitch.width()); }
+        int rowEdge(int r) const { return map.y(map.widget.y() + r * pitch.height()); }
+        // The column, possibly beyond the grid, that takes in device x; rows
+        // likewise.
+        int colAt(int x) const;
+        int rowAt(int y) const;
+        // The pixels of a block of cells (given in columns and rows), lines
+        // included.
+        QRect pixelsOf(const QRect &block) const;
+        // The device pixel under a widget position.
+        QPoint pixelAt(QPointF pos) const;
+        // The smallest widget rectangle whose pixels, as Qt rounds them,
+        // take in the given device pixels.
+        QRect widgetRectOver(const QRect &pixels) const;
+    };
+    // The layout for a painter's device transform, and the one on screen.
+    Layout layout(const QTransform &toDevice) const;
+    Layout layout() const;
+
+    QPointF pointerPos(const QMouseEvent *event) const;
+    void paintFrame(const Layout &g);
     void trySelect(int col, int row);
-    void dragTo(QPoint pos);
+    void dragTo(QPoint pixel);
 
     int m_cols = 5;
     int m_rows = 5;
@@ -98,7 +138,7 @@ private:
     int m_rowHeight = 24;
     QColor m_lineColor {192, 192, 192};
     QPoint m_current {0, 0};
-    QPoint m_dragPos; // where the pointer was when the grid last saw it with that button held
+    QPoint m_dragPos; // the device pixel under the pointer when the grid last saw it with that button held
     bool m_dragging = false;
     int m_wheelDelta = 0; // eighths of a degree not yet turned into a notch
     QRegion m_invalid; // the cells marked by InvalidateCell and not painted since, in cells, not pixels

@@ -1,5 +1,6 @@
 // The real program in a real X server: Xvfb, driven by xdotool, read back
 // from screenshots, and closed the way a window manager closes a window.
+#include "gridpixels.h"
 #include "model.h"
 #include "programtest.h"
 #include "unittavik.h"
@@ -109,13 +110,23 @@ protected:
         return QString::fromLocal8Bit(p.readAllStandardOutput());
     }
 
-    QImage screenshot()
+    // The screen, or the given part of it.
+    QImage screenshot(const QRect &area = QRect())
     {
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display);
         p.setProcessEnvironment(env);
-        p.start("import", {"-window", "root", "png:-"});
+        QStringList arguments {"-window", "root"};
+        if (area.isValid())
+            arguments << "-crop"
+                      << QStringLiteral("%1x%2+%3+%4")
+                             .arg(area.width())
+                             .arg(area.height())
+                             .arg(area.x())
+                             .arg(area.y())
+                      << "+repage";
+        p.start("import", arguments << "png:-");
         p.waitForFinished(20000);
         return QImage::fromData(p.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
     }
@@ -307,6 +318,84 @@ TEST_F(EndToEnd, WindowOpensOnTheScreen)
         if (window.width() <= screen.width() && window.height() <= screen.height()) {
             EXPECT_TRUE(QRect(QPoint(0, 0), screen).contains(window)) << "off the screen";
         }
+        shutdown();
+    }
+}
+
+// On a 4K X screen scaled by 1.25 (what 125 % desktop scaling gives Qt)
+// and by 2.25 (common on 4K laptops): a random field shows every grid line
+// and frame ring one width in device pixels and every cell one solid
+// colour, within a device pixel of the others; a click on the first or the
+// last device pixel of a cell inverts that cell and no other.
+TEST_F(EndToEnd, CrispGridAndExactClicksOnScaledScreens)
+{
+    shutdown();
+    for (const char *factor : {"1.25", "2.25"}) {
+        SCOPED_TRACE(std::string("scale ") + factor);
+        const double scale = QString(factor).toDouble();
+        const int lineWidth = qRound(scale);
+        launch("3840x2160", {QStringLiteral("QT_SCALE_FACTOR=") + factor});
+        const QRect grid(windowGeometry().topLeft(), QSize(qRound(809 * scale), qRound(488 * scale)));
+        gridpixels::Axis columns, rows;
+        // The field the screen shows, once it shows a clean grid that
+        // passes the test.
+        const auto read = [&](const std::function<bool(const RAUM &)> &test) {
+            QElapsedTimer clock;
+            clock.start();
+            ::testing::AssertionResult result = ::testing::AssertionFailure();
+            do {
+                const QImage image = screenshot(grid);
+                RAUM field;
+                result = gridpixels::readLayout(image, qRound(7 * scale), qRound(12 * scale), columns, rows);
+                if (result)
+                    result = gridpixels::readField(image, columns, rows, field);
+                if (result && test(field))
+                    return std::optional<RAUM>(field);
+                QThread::msleep(50);
+            } while (clock.elapsed() < 3000);
+            ADD_FAILURE() << (result ? "the grid never showed the field expected" : result.message());
+            return std::optional<RAUM>();
+        };
+
+        key("alt+p");
+        key("alt+z");
+        const std::optional<RAUM> noise = read([](const RAUM &f) { return std::abs(alive(f) - 960) < 160; });
+        ASSERT_TRUE(noise);
+        EXPECT_EQ(columns.frame, 2 * lineWidth) << "the frame's rings across";
+        EXPECT_EQ(rows.frame, 2 * lineWidth) << "the frame's rings down";
+        EXPECT_TRUE(gridpixels::evenRuns(columns, lineWidth)) << "across";
+        EXPECT_TRUE(gridpixels::evenRuns(rows, lineWidth)) << "down";
+
+        // Every third cell along a row and down a column at its first
+        // pixel, the cells between them along the next row at their last.
+        RAUM expected = *noise;
+        QStringList clicks;
+        const auto click = [&](int c, int r, bool last) {
+            const QPoint p = grid.topLeft()
+                + (last ? QPoint(columns.begin[c + 1] - 1, rows.begin[r + 1] - 1)
+                        : QPoint(columns.begin[c], rows.begin[r]));
+            clicks << "mousemove" << QString::number(p.x()) << QString::number(p.y()) << "click"
+                   << "1";
+            expected(c + 1, r + 1) = !expected(c + 1, r + 1);
+        };
+        for (int c = 0; c < Columns; c += 3) {
+            click(c, 7, false);
+            click(c + 1, 8, true);
+        }
+        for (int r = 0; r < Rows; r += 3)
+            click(40, r, false);
+        x("xdotool", clicks);
+        RAUM shown;
+        const bool right = bool(read([&](const RAUM &f) {
+            shown = f;
+            return equal(f, expected);
+        }));
+        EXPECT_TRUE(right) << "each click inverts its cell";
+        for (int r = 1; r <= Rows && !right; ++r)
+            for (int c = 1; c <= Columns; ++c)
+                if (shown(c, r) != expected(c, r))
+                    ADD_FAILURE() << "cell " << c - 1 << ", " << r - 1 << " shows "
+                                  << (shown(c, r) ? "black" : "white");
         shutdown();
     }
 }

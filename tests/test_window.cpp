@@ -241,11 +241,12 @@ TEST_F(Window, EveryHandlerLeavesThePictureShowingA)
 }
 
 // The same picture through the painter alone, where the canvas cannot write
-// pixels itself: a grid drawn at twice the size, as on a high-density screen.
+// pixels itself (a 24-bit image): a grid drawn at twice the size, as on a
+// high-density screen.
 TEST_F(Window, ScaledPaintShowsTheSameCells)
 {
     ZUFALL(A, 21);
-    QImage image(grid->size() * 2, QImage::Format_RGB32);
+    QImage image(grid->size() * 2, QImage::Format_RGB888);
     image.setDevicePixelRatio(2);
     grid->render(&image);
     const QPoint o = grid->cellRect(0, 0).topLeft() * 2;
