@@ -1,5 +1,6 @@
 #include "umain.h"
 
+#include "accessiblewindow.h"
 #include "unittavik.h"
 
 #include <QCloseEvent>
@@ -20,6 +21,7 @@ TfrmMain *frmMain = nullptr;
 TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent)
 {
+    installAccessibleFactory();
     setupUi(this);
     // A dialog border: a title and a close button, no maximising; the form
     // fixes the size.
@@ -150,6 +152,20 @@ void TfrmMain::SpielfeldSelectCell(int ACol, int ARow, bool &)
 {
     bool &cell = A(ACol + 1, ARow + 1);
     cell = !cell;
+}
+
+void TfrmMain::SpielfeldCellText(int ACol, int ARow, QString &AText)
+{
+    AText = A(ACol + 1, ARow + 1) ? QStringLiteral("lebendig") : QStringLiteral("tot");
+}
+
+void TfrmMain::SpielfeldSummaryText(QString &AText)
+{
+    int alive = 0;
+    for (int y = 1; y <= Rows; ++y)
+        for (int x = 1; x <= Columns; ++x)
+            alive += A(x, y);
+    AText = QStringLiteral("%1 von %2 Zellen lebendig").arg(alive).arg(Columns * Rows);
 }
 
 void TfrmMain::Auswerten()
