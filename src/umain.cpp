@@ -5,6 +5,8 @@
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -33,16 +35,11 @@ TfrmMain::TfrmMain(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     // The buttons are 89 pixels wide, too narrow for "Nächster Zeittakt" in
     // the usual desktop fonts; a narrow face at a fixed pixel size fits at
-    // any screen resolution. Where the machine lacks that face, the one
-    // drawn instead gets smaller until each caption fits its button.
-    QFont font("Liberation Sans Narrow");
-    font.setPixelSize(12);
-    pnlBottom->setFont(font);
-    for (QPushButton *button : {btnNext, btnStart, btnStopp, btnLeer, btnZufall}) {
-        fitCaption(button);
+    // any screen resolution.
+    fitCaptions();
+    for (QPushButton *button : {btnNext, btnStart, btnStopp, btnLeer, btnZufall})
         // A mnemonic clicks its button at once, every time.
         button->installEventFilter(this);
-    }
 
     tmrAnimation = new QTimer(this);
     tmrAnimation->setObjectName("tmrAnimation");
@@ -54,14 +51,54 @@ TfrmMain::TfrmMain(QWidget *parent)
     tmrAnimation->start(); // ticks arrive once the event loop runs
 }
 
-// The largest pixel size, from the one the button has down to 6, at which its
-// caption fits.
-void TfrmMain::fitCaption(QPushButton *button)
+// The face the captions are set in: the narrow one where the machine has
+// it; else a condensed sans, else the desktop's sans. Never the face that
+// fontconfig would take for the missing narrow one, which may be anything
+// (a serif mathematical face, on a machine with only DejaVu).
+static QFont captionFace()
 {
-    QFont font = button->font();
-    while (button->sizeHint().width() > button->width() && font.pixelSize() > 6) {
-        font.setPixelSize(font.pixelSize() - 1);
+    const QStringList installed = QFontDatabase::families();
+    for (const QString &family :
+        {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")})
+        if (installed.contains(family))
+            return QFont(family);
+    QFont sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    sans.setStyleHint(QFont::SansSerif);
+    return sans;
+}
+
+// The captions share one size: 12 pixels, or what an application style
+// sheet sets for the buttons, or else the largest below that at which each
+// caption fits its button, down to 6. A style sheet that says nothing of the
+// buttons' font leaves them the caption face.
+void TfrmMain::fitCaptions()
+{
+    QPushButton *const buttons[] = {btnNext, btnStart, btnStopp, btnLeer, btnZufall};
+    QFont font = captionFace();
+    font.setPixelSize(12);
+    int size = 12;
+    for (QPushButton *button : buttons) {
         button->setFont(font);
+        // A style sheet takes effect here, and where it sets the font, its
+        // font wins over the one just set.
+        button->ensurePolished();
+        const QFontInfo given(button->font());
+        if (given.pixelSize() != 12 || button->font().family() != font.family()) {
+            font = button->font();
+            size = given.pixelSize();
+        }
+    }
+    const auto allFit = [&] {
+        return std::all_of(std::begin(buttons), std::end(buttons),
+            [](const QPushButton *b) { return b->sizeHint().width() <= b->width(); });
+    };
+    for (;;) {
+        font.setPixelSize(size);
+        for (QPushButton *button : buttons)
+            button->setFont(font);
+        if (size <= 6 || allFit())
+            break;
+        --size;
     }
 }
 

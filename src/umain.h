@@ -40,7 +40,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static void fitCaption(QPushButton *button);
+    void fitCaptions();
     void keepOnScreen();
 
     bool m_frameUnknown = true; // the window manager has not framed the window yet
