@@ -1,4 +1,5 @@
 // One generation of the majority step, alone and with the copy back into A.
+#include "rings.h"
 #include "unittavik.h"
 
 #include <benchmark/benchmark.h>
@@ -7,22 +8,10 @@ using namespace unittavik;
 
 namespace {
 
-struct Rings {
-    Rings()
-    {
-        AUFBAU();
-        ZUFALL(A, 2026);
-    }
-    ~Rings()
-    {
-        ABBAUX(XA);
-        ABBAUY(YA);
-    }
-};
-
 void BM_SPIEL(benchmark::State &state)
 {
-    Rings rings;
+    const Rings rings;
+    ZUFALL(A, 2026);
     for (auto _ : state) {
         SPIEL(A, B);
         benchmark::DoNotOptimize(B);
@@ -33,7 +22,8 @@ BENCHMARK(BM_SPIEL);
 
 void BM_SPIELAndCopy(benchmark::State &state)
 {
-    Rings rings;
+    const Rings rings;
+    ZUFALL(A, 2026);
     for (auto _ : state) {
         SPIEL(A, B);
         copyField(B, A);

@@ -203,7 +203,6 @@ void TDrawGrid::mousePressEvent(QMouseEvent *event)
     const QPoint pos = event->position().toPoint();
     const QPoint cell = cellAt(pos);
     m_dragging = true;
-    m_dragCell = cell;
     m_dragPos = pos;
     if (cell.x() >= 0)
         trySelect(cell.x(), cell.y());
@@ -250,7 +249,6 @@ void TDrawGrid::dragTo(QPoint pos)
         r += acrossRow ? sr : 0;
         const bool onGrid = c >= 0 && c < m_cols && r >= 0 && r < m_rows
             && contentsRect().intersects(cellRect(int(c), int(r)));
-        m_dragCell = onGrid ? QPoint(int(c), int(r)) : QPoint(-1, -1);
         if (onGrid)
             trySelect(int(c), int(r));
     }
@@ -258,10 +256,8 @@ void TDrawGrid::dragTo(QPoint pos)
 
 void TDrawGrid::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() == Qt::LeftButton) {
+    if (event->button() == Qt::LeftButton)
         m_dragging = false;
-        m_dragCell = {-1, -1};
-    }
     QFrame::mouseReleaseEvent(event);
 }
 

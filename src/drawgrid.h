@@ -50,6 +50,18 @@ public:
     // The canvas of the paint under way; valid only inside drawCell.
     TCanvas &Canvas() { return m_canvas; }
 
+    // Three ways to a paint, each for its own kind of change:
+    // - Qt's update() of a rectangle, for what the grid changes itself: the
+    //   cell a selection reached and the one it left. The event loop paints
+    //   them with whatever else is due.
+    // - InvalidateCell() and Update(), for an owner that has changed some
+    //   cells: it marks each one, and Update() paints just those, at once.
+    //   A timer tick changes a few cells and should show them before it
+    //   returns, so that the picture never trails the field it computed, and
+    //   cost nothing where it changed none.
+    // - Repaint(), for an owner that has changed everything: the whole grid,
+    //   at once.
+
     // Invalidates the whole grid and paints it before returning.
     void Repaint();
     // Marks a cell to be painted again: by the next Update(), or else once
@@ -95,10 +107,9 @@ private:
     int m_rowHeight = 24;
     QColor m_lineColor {192, 192, 192};
     QPoint m_current {0, 0};
-    QPoint m_dragCell {-1, -1}; // the cell under a held left button
     QPoint m_dragPos; // where the pointer was when the grid last saw it with that button held
     bool m_dragging = false;
     int m_wheelDelta = 0; // eighths of a degree not yet turned into a notch
-    QRegion m_invalid; // the cells marked by InvalidateCell and not painted since, a unit a cell
+    QRegion m_invalid; // the cells marked by InvalidateCell and not painted since, in cells, not pixels
     TCanvas m_canvas;
 };

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QIcon>
 #include <QList>
 #include <QStringList>
@@ -22,7 +23,7 @@ const char usage[] = "Usage: tavik [OPTION]...\n"
                      "Run a majority vote cellular automaton on an 80 x 24 torus and show it live\n"
                      "in one window (B5678/S45678).\n"
                      "\n"
-                     "  --help       print this help and exit\n"
+                     "  -h, --help   print this help and exit\n"
                      "  --version    print the version and exit\n"
                      "\n"
                      "Qt's own options, such as -platform NAME and -display DISPLAY, work as in\n"
@@ -107,9 +108,10 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // The icon in every size the build embedded, one folder a size.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128})
-        icon.addFile(QStringLiteral(":/icons/%1x%1/org.tavik.tavik.png").arg(size), QSize(size, size));
+    for (const QString &size : QDir(QStringLiteral(":/icons")).entryList())
+        icon.addFile(QStringLiteral(":/icons/%1/org.tavik.tavik.png").arg(size));
     QApplication::setWindowIcon(icon);
 
     frmMain = new TfrmMain; // frees itself when closed

@@ -1,6 +1,7 @@
 #include "umain.h"
 
 #include "accessiblewindow.h"
+#include "ui_umain.h"
 #include "unittavik.h"
 
 #include <QCloseEvent>
@@ -24,7 +25,15 @@ TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent)
 {
     installAccessibleFactory();
-    setupUi(this);
+    Ui::TfrmMain form;
+    form.setupUi(this);
+    btnZufall = form.btnZufall;
+    btnNext = form.btnNext;
+    btnStart = form.btnStart;
+    btnStopp = form.btnStopp;
+    btnLeer = form.btnLeer;
+    Spielfeld = form.Spielfeld;
+    pnlBottom = form.pnlBottom;
     // A dialog border: a title and a close button, no maximising; the form
     // fixes the size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -171,6 +180,7 @@ void TfrmMain::FormCreate()
 void TfrmMain::FormClose()
 {
     // The timer stops first, so no tick can reach the released rings.
+    m_running = false;
     tmrAnimation->stop();
     X = XA;
     ABBAUX(X);
@@ -189,6 +199,7 @@ void TfrmMain::SpielfeldSelectCell(int ACol, int ARow, bool &)
 {
     bool &cell = A(ACol + 1, ARow + 1);
     cell = !cell;
+    wake();
 }
 
 void TfrmMain::SpielfeldCellText(int ACol, int ARow, QString &AText)
@@ -208,25 +219,46 @@ void TfrmMain::SpielfeldSummaryText(QString &AText)
 void TfrmMain::Auswerten()
 {
     // Only the cells the step changed are painted again, and only after the
-    // copy, so the picture shows the generation now in A. A field that no
-    // longer changes costs the step and nothing more.
+    // copy, so the picture shows the generation now in A.
     SPIEL(A, B);
+    bool changed = false;
     for (int y = 1; y <= Rows; ++y)
         for (int x = 1; x <= Columns; ++x)
-            if (A(x, y) != B(x, y))
+            if (A(x, y) != B(x, y)) {
                 Spielfeld->InvalidateCell(x - 1, y - 1);
+                changed = true;
+            }
     copyField(B, A);
     Spielfeld->Update();
+    // A field the step leaves as it was stays so at every later tick, until
+    // something changes A: the timer sleeps till then, so that a still field
+    // costs nothing at all. The animation runs on as the user sees it.
+    if (changed)
+        wake();
+    else
+        tmrAnimation->stop();
+}
+
+void TfrmMain::wake()
+{
+    // Starting an active timer again would put its next tick off; a burst
+    // of edits must not hold the animation back.
+    if (m_running && !tmrAnimation->isActive())
+        tmrAnimation->start();
 }
 
 void TfrmMain::btnStartClick()
 {
-    if (!tmrAnimation->isActive())
-        tmrAnimation->start();
+    // While the animation runs, asleep or not, there is nothing to start.
+    if (m_running)
+        return;
+    m_running = true;
+    tmrAnimation->start();
 }
 
 void TfrmMain::btnStoppClick()
 {
+    m_running = false;
     tmrAnimation->stop();
     Spielfeld->Repaint();
 }
@@ -236,10 +268,12 @@ void TfrmMain::btnLeerClick()
     clearField(A);
     clearField(B);
     Spielfeld->Repaint();
+    wake();
 }
 
 void TfrmMain::btnZufallClick()
 {
     ZUFALL(A);
     Spielfeld->Repaint();
+    wake();
 }

@@ -3,24 +3,39 @@
 #pragma once
 
 #include "drawgrid.h"
-#include "ui_umain.h"
 
 #include <QWidget>
 
+class QFrame;
 class QPushButton;
 class QTimer;
 
-class TfrmMain : public QWidget, public Ui::TfrmMain {
+class TfrmMain : public QWidget {
     Q_OBJECT
 
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
 
+    // The components, laid out by the form umain.ui.
+    QPushButton *btnZufall;
+    QPushButton *btnNext;
+    QPushButton *btnStart;
+    QPushButton *btnStopp;
+    QPushButton *btnLeer;
+    TDrawGrid *Spielfeld;
+    QFrame *pnlBottom;
     QTimer *tmrAnimation; // one generation every 40 ms, running from creation
 
+    // Whether the animation runs, as the user meets it: from creation and
+    // "Start" to "Stopp". While it runs, the timer sleeps as long as the
+    // field is still, and wakes as soon as anything changes it.
+    bool running() const { return m_running; }
+
 public slots:
-    // The handlers; the window description binds the buttons and the grid
-    // to them by name.
+    // The handlers. The form umain.ui connects the buttons' clicks and the
+    // grid's drawCell and selectCell to them by name; the constructor
+    // connects the timer to Auswerten and runs FormCreate, and the first
+    // close request runs FormClose.
     void FormCreate();
     void FormClose();
     void SpielfeldDrawCell(int ACol, int ARow, const QRect &ARect, TGridDrawState AState);
@@ -42,9 +57,11 @@ protected:
 private:
     void fitCaptions();
     void keepOnScreen();
+    void wake();
 
     bool m_frameUnknown = true; // the window manager has not framed the window yet
     bool m_closed = false; // the close handler has run
+    bool m_running = true; // the animation, as the user meets it
 };
 
 // The application's main window, once the entry has created it.

@@ -53,7 +53,7 @@ extern ZAHL XA;
 extern ZAHL YA;
 extern ZAHL N;
 
-// Allocates and left both rings, one heap node per coordinate. Afterwards X
+// Allocates and links both rings, one heap node per coordinate. Afterwards X
 // points at column node 80, Y and N at row node 24.
 void AUFBAU();
 // Releases the column ring from node X to its last node (80); on XA, all 80.
@@ -65,11 +65,12 @@ void ABBAUY(ZAHL Y);
 // nine cells of its 3 x 3 neighbourhood, itself included, are alive.
 bool NEU(const RAUM &R, const INHALT &X, const INHALT &Y);
 // Writes the generation that follows VON into NACH (the two must differ).
-// Walks the rings with the cursors X and Y and leaves them at XA and YA.
+// Walks the rings row by row and, within a row, column by column, and
+// leaves the cursors X and Y at XA and YA.
 void SPIEL(const RAUM &VON, RAUM &NACH);
 
-// Overwrites every cell of VON with a fair coin toss, after reseeding the
-// generator from the millisecond tick counter.
+// Overwrites every cell of VON with a fair coin toss, from a generator
+// seeded afresh at each call with the millisecond tick counter.
 void ZUFALL(RAUM &VON);
 // The same with a given seed: equal seeds give equal fields.
 void ZUFALL(RAUM &VON, std::uint32_t seed);

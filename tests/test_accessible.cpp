@@ -196,6 +196,9 @@ TEST_F(Accessible, CellsReadTheFieldLive)
         const RAUM before = A;
         agreed = agreed && cellsShowA() && pictureShowsA();
         agreed = agreed && equal(A, before) && grid->currentCell() == current;
+        // Fresh noise, so that the animation never comes to rest.
+        ZUFALL(A, 100 + ticks);
+        grid->Repaint();
     });
     frmMain->btnStartClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 10; }, 10000));
@@ -320,6 +323,10 @@ TEST_F(Accessible, TicksSendNoCellEventsAndTheSummaryIsCalm)
         const QString d = t->text(QAccessible::Description);
         if (descriptions.empty() || descriptions.back().second != d)
             descriptions.emplace_back(clock.elapsed(), d);
+        // Fresh noise, so that the animation never comes to rest and the
+        // number of live cells changes at every tick.
+        ZUFALL(A, 100 + ticks);
+        grid->Repaint();
     });
     frmMain->btnStartClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 50; }, 20000));

@@ -61,7 +61,7 @@ class Program:
                     return app
             return None
 
-        self.app = wait_for(application, what="tavik on the accessibility bus")
+        self.app = wait_for(application, 60, "tavik on the accessibility bus")
         self.frame = self.app[0]
         self.table = next(c for c in self.frame if c.getRole() == pyatspi.ROLE_TABLE)
         self.buttons = {b.name: b for b in self.descendants(self.frame) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON}

@@ -62,7 +62,7 @@ TEST_F(CommandLine, HelpAndVersionAnswerWithoutADisplay)
         EXPECT_EQ(help.status, QProcess::NormalExit);
         EXPECT_EQ(help.code, 0);
         EXPECT_TRUE(help.out.startsWith("Usage: tavik")) << help.out.toStdString();
-        for (const char *mention : {"--help", "--version", "-platform", "tavik(1)", "B5678/S45678"})
+        for (const char *mention : {"-h, --help", "--version", "-platform", "tavik(1)", "B5678/S45678"})
             EXPECT_TRUE(help.out.contains(mention)) << mention;
         EXPECT_EQ(help.err.toStdString(), "");
     }

@@ -1,10 +1,10 @@
 // The majority step and the random fill, checked against plain models.
 #include "model.h"
+#include "rings.h"
 #include "unittavik.h"
 
 #include <gtest/gtest.h>
 
-#include <array>
 #include <bitset>
 #include <cstring>
 #include <random>
@@ -16,32 +16,6 @@ using namespace unittavik;
 using model::alive;
 
 namespace {
-
-// A plain model of the field: indexed [x][y] from 0, wrapped with %.
-using Model = std::array<std::array<bool, Rows>, Columns>;
-
-Model referenceStep(const Model &m)
-{
-    Model n {};
-    for (int x = 0; x < Columns; ++x)
-        for (int y = 0; y < Rows; ++y) {
-            int live = 0;
-            for (int dx = -1; dx <= 1; ++dx)
-                for (int dy = -1; dy <= 1; ++dy)
-                    live += m[(x + dx + Columns) % Columns][(y + dy + Rows) % Rows];
-            n[x][y] = live >= 5;
-        }
-    return n;
-}
-
-Model asModel(const RAUM &r)
-{
-    Model m {};
-    for (int x = 0; x < Columns; ++x)
-        for (int y = 0; y < Rows; ++y)
-            m[x][y] = r(x + 1, y + 1);
-    return m;
-}
 
 using Cells = std::vector<std::pair<int, int>>; // live cells, 1-based (x, y)
 
@@ -74,12 +48,7 @@ ZAHL node(ZAHL anchor, int i)
 
 class Step : public ::testing::Test {
 protected:
-    void SetUp() override { AUFBAU(); }
-    void TearDown() override
-    {
-        ABBAUX(XA);
-        ABBAUY(YA);
-    }
+    const Rings rings;
 
     // One generation the way the window does it: A into B, then B back into A.
     void generation()
@@ -96,15 +65,15 @@ TEST_F(Step, MatchesModularReferenceOnRandomFields)
         const int density = 20 + field % 60; // percent alive: sparse to dense
         for (int i = 0; i < Columns * Rows; ++i)
             A.cells[i] = static_cast<int>(rng() % 100) < density;
-        Model reference = asModel(A);
+        RAUM reference = A;
         for (int g = 0; g < 30; ++g) {
             const RAUM before = A;
             SPIEL(A, B);
             ASSERT_EQ(0, std::memcmp(&before, &A, sizeof A)) << "the step wrote its source";
             ASSERT_EQ(X, XA);
             ASSERT_EQ(Y, YA);
-            reference = referenceStep(reference);
-            ASSERT_EQ(asModel(B), reference) << "field " << field << ", generation " << g + 1;
+            reference = model::step(reference);
+            ASSERT_EQ(describe(B), describe(reference)) << "field " << field << ", generation " << g + 1;
             copyField(B, A);
         }
     }

@@ -1,11 +1,10 @@
 // The coordinate rings: their shape after AUFBAU, and a release that frees
 // exactly the nodes AUFBAU allocated, each once.
+#include "heapwatch.h"
+#include "rings.h"
 #include "unittavik.h"
 
 #include <gtest/gtest.h>
-
-#include <cstdlib>
-#include <new>
 
 using namespace unittavik;
 
@@ -13,33 +12,30 @@ using namespace unittavik;
 // the record allocates nothing itself.
 namespace {
 constexpr int Capacity = 512;
-bool recording = false;
 void *allocated[Capacity];
 std::size_t sizes[Capacity];
 int allocCount = 0;
 void *freed[Capacity];
 int freeCount = 0;
-} // namespace
 
-void *operator new(std::size_t n)
+void noteAllocation(void *p, std::size_t n)
 {
-    void *p = std::malloc(n ? n : 1);
-    if (!p)
-        throw std::bad_alloc();
-    if (recording && allocCount < Capacity) {
+    if (allocCount < Capacity) {
         sizes[allocCount] = n;
         allocated[allocCount++] = p;
     }
-    return p;
 }
-static void noteFree(void *p) noexcept
+void noteFree(void *p)
 {
-    if (recording && p && freeCount < Capacity)
+    if (freeCount < Capacity)
         freed[freeCount++] = p;
-    std::free(p);
 }
-void operator delete(void *p) noexcept { noteFree(p); }
-void operator delete(void *p, std::size_t) noexcept { noteFree(p); }
+void record(bool on)
+{
+    heapwatch::onAllocate = on ? noteAllocation : nullptr;
+    heapwatch::onFree = on ? noteFree : nullptr;
+}
+} // namespace
 
 namespace {
 
@@ -61,7 +57,7 @@ void walk(ZAHL anchor, int length, bool forward)
 
 TEST(Rings, ShapeAfterAufbau)
 {
-    AUFBAU();
+    const Rings rings;
     EXPECT_EQ(XA->I, 1);
     EXPECT_EQ(YA->I, 1);
     EXPECT_EQ(XA->V->I, 80);
@@ -75,26 +71,24 @@ TEST(Rings, ShapeAfterAufbau)
     walk(XA, 80, false);
     walk(YA, 24, true);
     walk(YA, 24, false);
-    ABBAUX(XA);
-    ABBAUY(YA);
 }
 
 TEST(Rings, ReleaseFreesEveryNodeExactlyOnce)
 {
     allocCount = freeCount = 0;
-    recording = true;
+    record(true);
     AUFBAU();
-    recording = false;
+    record(false);
     ASSERT_EQ(allocCount, 104);
     for (int i = 0; i < allocCount; ++i)
         EXPECT_EQ(sizes[i], sizeof(INHALT));
 
-    recording = true;
+    record(true);
     X = XA;
     ABBAUX(X);
     Y = YA;
     ABBAUY(Y);
-    recording = false;
+    record(false);
     ASSERT_EQ(freeCount, 104);
     for (int i = 0; i < allocCount; ++i) {
         int times = 0;
@@ -112,9 +106,9 @@ TEST(Rings, ReleaseFromAMiddleNodeFreesToTheEnd)
         from = from->N; // column node 61
     const ZAHL sixty = from->V;
     freeCount = 0;
-    recording = true;
+    record(true);
     ABBAUX(from);
-    recording = false;
+    record(false);
     EXPECT_EQ(freeCount, 20) << "nodes 61 to 80";
     sixty->N = nullptr; // it would lead into freed memory
     for (ZAHL p = XA; p;) {

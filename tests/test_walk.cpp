@@ -9,6 +9,7 @@
 //
 // TAVIK_SEEDS (seeds, comma-separated) and TAVIK_ACTIONS (actions per seed)
 // replace the fixed seeds and length; scripts/soak runs long walks that way.
+#include "heapwatch.h"
 #include "model.h"
 #include "unittavik.h"
 #include "windowtest.h"
@@ -31,7 +32,6 @@
 #include <cstdlib>
 #include <deque>
 #include <functional>
-#include <new>
 #include <random>
 #include <string>
 #include <vector>
@@ -47,7 +47,6 @@ using windowtest::pictureShowsA;
 namespace {
 constexpr int NodeCount = Columns + Rows;
 struct {
-    bool active = false;
     void *address[NodeCount];
     int freed[NodeCount];
     bool reused[NodeCount];
@@ -62,34 +61,17 @@ int watchedIndex(void *p)
 }
 } // namespace
 
-// Every form of new and delete that can meet another is replaced, so that
-// what one allocates the other frees (Qt allocates with nothrow new too).
-static void *allocate(std::size_t n) noexcept
+// The hooks of the heap watch.
+static void noteAllocation(void *p, std::size_t) noexcept
 {
-    void *p = std::malloc(n ? n : 1);
-    if (p && watch.active)
-        if (const int k = watchedIndex(p); k >= 0)
-            watch.reused[k] = true;
-    return p;
+    if (const int k = watchedIndex(p); k >= 0)
+        watch.reused[k] = true;
 }
-void *operator new(std::size_t n)
-{
-    void *p = allocate(n);
-    if (!p)
-        throw std::bad_alloc();
-    return p;
-}
-void *operator new(std::size_t n, const std::nothrow_t &) noexcept { return allocate(n); }
 static void noteFree(void *p) noexcept
 {
-    if (watch.active && p)
-        if (const int k = watchedIndex(p); k >= 0 && !watch.reused[k])
-            ++watch.freed[k];
-    std::free(p);
+    if (const int k = watchedIndex(p); k >= 0 && !watch.reused[k])
+        ++watch.freed[k];
 }
-void operator delete(void *p) noexcept { noteFree(p); }
-void operator delete(void *p, std::size_t) noexcept { noteFree(p); }
-void operator delete(void *p, const std::nothrow_t &) noexcept { noteFree(p); }
 
 namespace {
 
@@ -100,7 +82,6 @@ struct Model {
     QPoint current {0, 0}; // the grid's current cell
     int wheelEighths = 0; // wheel eighths not yet a whole notch
     bool dragging = false; // the left button went down on the grid
-    QPoint dragCell {-1, -1}; // the cell under it since
     QPoint dragPos; // where the grid last saw the pointer with it held
 
     // A cell the grid selects is inverted and becomes current.
@@ -164,7 +145,7 @@ std::vector<QPoint> cellsAlong(QPoint a, QPoint b)
     return cells;
 }
 
-std::string text(QPoint p) { return "(" + std::to_string(p.x()) + ", " + std::to_string(p.y()) + ")"; }
+std::string text(QPoint p) { return QStringLiteral("(%1, %2)").arg(p.x()).arg(p.y()).toStdString(); }
 
 // Counts the timer events that reach the timer where none may: while the
 // model says it is stopped, and after the window has closed. It swallows them,
@@ -274,7 +255,8 @@ protected:
         // manager sends one.
         const int requests = oneOf({1, 1, 2, 3});
         bool closeAccepted = false;
-        watch.active = true;
+        heapwatch::onAllocate = noteAllocation;
+        heapwatch::onFree = noteFree;
         for (int i = 0; i < requests; ++i) {
             if (uniform(0, 1)) {
                 QCloseEvent e;
@@ -284,7 +266,8 @@ protected:
                 closeAccepted = frmMain->close() || closeAccepted;
             }
         }
-        watch.active = false;
+        heapwatch::onAllocate = nullptr;
+        heapwatch::onFree = nullptr;
         tickGuard.closed = true;
 
         EXPECT_TRUE(closeAccepted);
@@ -318,8 +301,16 @@ protected:
                     }
             return f;
         }
-        if (frmMain->tmrAnimation->isActive() != m.running)
-            return ::testing::AssertionFailure() << "the timer is " << (m.running ? "stopped" : "running");
+        if (frmMain->running() != m.running)
+            return ::testing::AssertionFailure()
+                << "the animation is " << (m.running ? "stopped" : "running");
+        // While the animation runs the timer may sleep, but only on a field
+        // the next tick would leave as it is: otherwise that tick is lost.
+        const bool ticking = frmMain->tmrAnimation->isActive();
+        if (!m.running && ticking)
+            return ::testing::AssertionFailure() << "the timer runs while the animation is stopped";
+        if (m.running && !ticking && !equal(model::step(m.a), m.a))
+            return ::testing::AssertionFailure() << "the timer sleeps on a field that the next tick changes";
         if (grid->currentCell() != m.current)
             return ::testing::AssertionFailure()
                 << "current cell " << text(grid->currentCell()) << ", not " << text(m.current);
@@ -344,15 +335,10 @@ protected:
     {
         m.dragging = true;
         m.dragPos = p;
-        m.dragCell = cellAt(p);
-        if (m.dragCell.x() >= 0)
-            m.select(m.dragCell);
+        if (const QPoint cell = cellAt(p); cell.x() >= 0)
+            m.select(cell);
     }
-    void leftUp()
-    {
-        m.dragging = false;
-        m.dragCell = {-1, -1};
-    }
+    void leftUp() { m.dragging = false; }
 
     static const char *name(Qt::MouseButton k)
     {
@@ -430,9 +416,7 @@ protected:
         // again, and the next one on it is a new entry.
         if (m.dragging && (held & Qt::LeftButton)) {
             for (QPoint cell : cellsAlong(m.dragPos, p)) {
-                const bool onGrid = cell.x() >= 0 && cell.x() < Columns && cell.y() >= 0 && cell.y() < Rows;
-                m.dragCell = onGrid ? cell : QPoint(-1, -1);
-                if (onGrid)
+                if (cell.x() >= 0 && cell.x() < Columns && cell.y() >= 0 && cell.y() < Rows)
                     m.select(cell);
             }
             m.dragPos = p;
@@ -562,14 +546,14 @@ protected:
         return std::string("mnemonic of ") + buttons[k].name + " and " + std::to_string(repeats) + " repeats";
     }
 
-    // A tick of the running timer, delivered now; while it is stopped, the
-    // pending events instead, among which no tick may be.
+    // A tick of the running timer, delivered now; while it is stopped or
+    // asleep, the pending events instead, among which no tick may be.
     std::string tick()
     {
         QTimer *timer = frmMain->tmrAnimation;
-        if (!m.running) {
+        if (!timer->isActive()) {
             QCoreApplication::processEvents();
-            return "events, stopped";
+            return m.running ? "events, asleep" : "events, stopped";
         }
         QTimerEvent e(timer->timerId());
         QCoreApplication::sendEvent(timer, &e);

@@ -114,7 +114,8 @@ TEST_F(Window, LayoutAsDescribed)
         << "every cell visible at once";
 
     EXPECT_EQ(frmMain->tmrAnimation->interval(), 40);
-    EXPECT_TRUE(frmMain->tmrAnimation->isActive()) << "the animation runs from creation";
+    EXPECT_TRUE(frmMain->running()) << "the animation runs from creation";
+    EXPECT_TRUE(frmMain->tmrAnimation->isActive()) << "and ticks till it finds the field still";
 }
 
 // A mnemonic clicks its button at once, and every press counts, key
@@ -142,9 +143,11 @@ TEST_F(Window, MnemonicsClickAtOnceEveryTime)
     QTest::simulateEvent(frmMain, false, Qt::Key_N, Qt::AltModifier, "n", false);
     EXPECT_TRUE(equal(A, expected)) << "a press and seven repeats, eight generations";
     alt(Qt::Key_S);
-    EXPECT_TRUE(frmMain->tmrAnimation->isActive()) << "Alt+S starts";
+    EXPECT_TRUE(frmMain->running()) << "Alt+S starts";
+    EXPECT_TRUE(frmMain->tmrAnimation->isActive());
     alt(Qt::Key_P);
-    EXPECT_FALSE(frmMain->tmrAnimation->isActive()) << "Alt+P stops";
+    EXPECT_FALSE(frmMain->running()) << "Alt+P stops";
+    EXPECT_FALSE(frmMain->tmrAnimation->isActive());
     alt(Qt::Key_L);
     EXPECT_EQ(alive(A), 0) << "Alt+L clears";
 }
@@ -210,7 +213,7 @@ TEST_F(Window, EveryHandlerLeavesThePictureShowingA)
         // Given A and B before, what A must be after; B is checked the same way.
         std::function<RAUM(const RAUM &, const RAUM &)> expectA;
         std::function<RAUM(const RAUM &, const RAUM &)> expectB;
-        int timer; // -1 unchanged, 0 stopped, 1 running
+        int timer; // the animation after it: -1 unchanged, 0 stopped, 1 running
     };
     const auto empty = [](const RAUM &, const RAUM &) {
         RAUM r;
@@ -238,7 +241,7 @@ TEST_F(Window, EveryHandlerLeavesThePictureShowingA)
     for (bool running : {true, false})
         for (const Case &tc : cases) {
             SCOPED_TRACE(std::string(tc.name) + (running ? ", running" : ", stopped"));
-            running ? frmMain->tmrAnimation->start() : frmMain->tmrAnimation->stop();
+            running ? frmMain->btnStartClick() : frmMain->btnStoppClick();
             click(0, 0); // the top left cell is the current one
             ZUFALL(A, 11);
             ZUFALL(B, 12);
@@ -248,14 +251,14 @@ TEST_F(Window, EveryHandlerLeavesThePictureShowingA)
             deliverEvents();
             EXPECT_TRUE(equal(A, tc.expectA(a, b)));
             EXPECT_TRUE(equal(B, tc.expectB(a, b)));
-            EXPECT_EQ(frmMain->tmrAnimation->isActive(), tc.timer < 0 ? running : tc.timer == 1);
+            EXPECT_EQ(frmMain->running(), tc.timer < 0 ? running : tc.timer == 1);
             EXPECT_TRUE(pictureShowsA());
         }
 
     // The random fill draws afresh into A and leaves B alone.
     for (bool running : {true, false}) {
         SCOPED_TRACE(running ? "btnZufall, running" : "btnZufall, stopped");
-        running ? frmMain->tmrAnimation->start() : frmMain->tmrAnimation->stop();
+        running ? frmMain->btnStartClick() : frmMain->btnStoppClick();
         clearField(A);
         ZUFALL(B, 12);
         const RAUM b = B;
@@ -263,7 +266,7 @@ TEST_F(Window, EveryHandlerLeavesThePictureShowingA)
         deliverEvents();
         EXPECT_NEAR(alive(A), 960, 160);
         EXPECT_TRUE(equal(B, b));
-        EXPECT_EQ(frmMain->tmrAnimation->isActive(), running);
+        EXPECT_EQ(frmMain->running(), running);
         EXPECT_TRUE(pictureShowsA());
     }
 }
@@ -616,9 +619,106 @@ TEST_F(Window, KeysAndWheelMoveTheCurrentCellAndInvertTheTarget)
     EXPECT_EQ(targets.list, (Cells {{5, 6}}));
 }
 
+// While the animation runs, a tick that changes nothing puts the timer to
+// sleep, and anything that changes A wakes it, so that the next tick comes
+// within one interval as before. The user meets the same two states.
+TEST_F(Window, TimerSleepsOnAStillFieldAndWakesOnEveryChange)
+{
+    QTimer *timer = frmMain->tmrAnimation;
+    // Delivers the timer's next tick now, if it is awake.
+    const auto tick = [timer] {
+        if (!timer->isActive())
+            return false;
+        QTimerEvent e(timer->timerId());
+        QCoreApplication::sendEvent(timer, &e);
+        return true;
+    };
+    // A 4 x 4 block without its corners holds.
+    const auto still = [] {
+        clearField(A);
+        for (int x = 30; x <= 33; ++x)
+            for (int y = 5; y <= 8; ++y)
+                A(x, y) = (x != 30 && x != 33) || (y != 5 && y != 8);
+    };
+    still();
+    ASSERT_TRUE(equal(model::step(A), A));
+    grid->Repaint();
+
+    ASSERT_TRUE(tick()) << "the timer runs from creation";
+    EXPECT_FALSE(timer->isActive()) << "a tick that changed nothing";
+    EXPECT_TRUE(frmMain->running());
+    frmMain->btnStartClick();
+    EXPECT_FALSE(timer->isActive()) << "Start while running and asleep changes nothing";
+
+    struct Case {
+        const char *name;
+        std::function<void(Window &)> act;
+    };
+    const Case cases[] = {
+        {"a click on a cell", [](Window &) { click(3, 3); }},
+        {"a drag",
+            [](Window &) {
+                mouse(QEvent::MouseButtonPress, centre(60, 20), Qt::LeftButton, Qt::LeftButton);
+                mouse(QEvent::MouseMove, centre(62, 20), Qt::NoButton, Qt::LeftButton);
+                mouse(QEvent::MouseButtonRelease, centre(62, 20), Qt::LeftButton, Qt::NoButton);
+            }},
+        {"a key on the grid", [](Window &w) { QTest::keyClick(w.grid, Qt::Key_Right); }},
+        {"the wheel",
+            [](Window &w) {
+                QWheelEvent e(centre(5, 5), w.grid->mapToGlobal(centre(5, 5)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+                QApplication::sendEvent(w.grid, &e);
+            }},
+        {"leer", [](Window &) { QTest::mouseClick(frmMain->btnLeer, Qt::LeftButton); }},
+        {"Zufall", [](Window &) { QTest::mouseClick(frmMain->btnZufall, Qt::LeftButton); }},
+    };
+    for (const Case &tc : cases) {
+        SCOPED_TRACE(tc.name);
+        still();
+        grid->Repaint();
+        tick();
+        ASSERT_FALSE(timer->isActive());
+        tc.act(*this);
+        EXPECT_TRUE(timer->isActive()) << "the change woke the timer";
+        EXPECT_LE(timer->remainingTime(), 40) << "the next tick within one interval";
+        // And the tick brings the next generation; with the rest of the
+        // generations after it, the timer is asleep again.
+        const RAUM before = A;
+        ASSERT_TRUE(tick());
+        EXPECT_TRUE(equal(A, model::step(before)));
+        for (int i = 0; i < 100 && tick();)
+            ++i;
+        EXPECT_FALSE(timer->isActive()) << "the field froze";
+        EXPECT_TRUE(pictureShowsA());
+    }
+
+    // Stopp while asleep stops; Start ticks till it finds the field still.
+    frmMain->btnStoppClick();
+    EXPECT_FALSE(frmMain->running());
+    frmMain->btnStartClick();
+    EXPECT_TRUE(frmMain->running());
+    EXPECT_TRUE(timer->isActive());
+    EXPECT_TRUE(tick());
+    EXPECT_FALSE(timer->isActive());
+
+    // Vertical stripes flip at every tick: the timer never sleeps on them.
+    clearField(A);
+    for (int x = 1; x <= Columns; x += 2)
+        for (int y = 1; y <= Rows; ++y)
+            A(x, y) = true;
+    grid->Repaint();
+    frmMain->btnNext->click(); // a step by the button wakes the timer as well
+    const RAUM period[2] = {model::step(A), A};
+    for (int i = 0; i < 50; ++i) {
+        ASSERT_TRUE(tick()) << "asleep after " << i << " ticks";
+        EXPECT_TRUE(equal(A, period[i % 2]));
+    }
+    EXPECT_TRUE(pictureShowsA());
+}
+
 TEST_F(Window, ClosingWhileRunningStopsTheTimerAndFreesTheWindow)
 {
-    ZUFALL(A, 9);
+    frmMain->btnZufallClick();
     ASSERT_TRUE(frmMain->tmrAnimation->isActive());
     QPointer<QTimer> timer = frmMain->tmrAnimation;
     EXPECT_TRUE(frmMain->close());
