@@ -52,16 +52,27 @@ def pump(seconds):
 
 class Program:
     def __init__(self, path):
-        self.process = subprocess.Popen([path])
         desktop = pyatspi.Registry.getDesktop(0)
 
         def application():
+            check(self.process.poll() is None, f"tavik ended with status {self.process.returncode}")
             for app in desktop:
                 if app is not None and app.name == "tavik" and app.childCount > 0:
                     return app
             return None
 
-        self.app = wait_for(application, 60, "tavik on the accessibility bus")
+        # On a machine that others share, the X server of a session now and
+        # then refuses the program's first connection; that is no fault of
+        # the program's, and a second start tells.
+        for attempt in (1, 2):
+            self.process = subprocess.Popen([path])
+            try:
+                self.app = wait_for(application, 60, "tavik on the accessibility bus")
+                break
+            except Failure:
+                if attempt == 2 or self.process.poll() != 1:
+                    raise
+                print("tavik could not open the display; starting it again", flush=True)
         self.frame = self.app[0]
         self.table = next(c for c in self.frame if c.getRole() == pyatspi.ROLE_TABLE)
         self.buttons = {b.name: b for b in self.descendants(self.frame) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON}
@@ -289,7 +300,11 @@ CASES = {
 
 def main():
     program, case = sys.argv[1], sys.argv[2]
-    p = Program(program)
+    try:
+        p = Program(program)
+    except Failure as failure:
+        print(f"FAILED {case}: {failure}")
+        return 1
     try:
         CASES[case](p)
     except Failure as failure:
