@@ -1,5 +1,8 @@
 #include "drawgrid.h"
 
+#include "accessiblegrid.h"
+
+#include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -295,6 +298,30 @@ void TDrawGrid::trySelect(int col, int row)
         update(g.widgetRectOver(g.pixelsOf(QRect(m_current, QSize(1, 1)))));
         m_current = {col, row};
     }
+    // A screen reader hears where the move went and what is there now.
+    if (QAccessible::isActive() && hasFocus())
+        accessibleGridCurrentCellChanged(this);
+}
+
+void TDrawGrid::clickCell(int col, int row)
+{
+    if (col >= 0 && col < m_cols && row >= 0 && row < m_rows)
+        trySelect(col, row);
+}
+
+void TDrawGrid::focusInEvent(QFocusEvent *event)
+{
+    QFrame::focusInEvent(event);
+    // Qt announces the grid itself once this returns; its current cell comes
+    // after that.
+    if (QAccessible::isActive())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (QAccessible::isActive() && hasFocus())
+                    accessibleGridCurrentCellChanged(this);
+            },
+            Qt::QueuedConnection);
 }
 
 // Where the pointer is, in widget coordinates. Qt 6.4 rounds a widget's

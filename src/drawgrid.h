@@ -76,6 +76,10 @@ public:
     // nothing when there are none.
     void Update();
 
+    // Does what a left click on the cell does: tries to make it the current
+    // one. For assistive technology, which acts on cells without a pointer.
+    void clickCell(int col, int row);
+
 signals:
     // Raised once for every cell in the area being painted, before the grid
     // draws that cell's lines; the handler paints the cell on Canvas().
@@ -83,6 +87,10 @@ signals:
     // Raised whenever the grid tries to make a cell current, also when it
     // already is. A handler may clear CanSelect to refuse the move.
     void selectCell(int ACol, int ARow, bool &CanSelect);
+    // Asked, only while assistive technology listens, for what a cell holds
+    // in words, and for what the grid as a whole holds.
+    void cellText(int ACol, int ARow, QString &AText);
+    void summaryText(QString &AText);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -91,6 +99,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     // Where the grid's pixels lie on a device: the control, the inside of

@@ -1,10 +1,13 @@
 #include "umain.h"
 
+#include "accessiblewindow.h"
 #include "ui_umain.h"
 #include "unittavik.h"
 
 #include <QCloseEvent>
 #include <QFont>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QPushButton>
 #include <QScreen>
@@ -22,6 +25,7 @@ TfrmMain *frmMain = nullptr;
 TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent)
 {
+    installAccessibleFactory();
     Ui::TfrmMain form;
     form.setupUi(this);
     btnZufall = form.btnZufall;
@@ -41,16 +45,11 @@ TfrmMain::TfrmMain(QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     // The buttons are 89 pixels wide, too narrow for "Nächster Zeittakt" in
     // the usual desktop fonts; a narrow face at a fixed pixel size fits at
-    // any screen resolution. Where the machine lacks that face, the one
-    // drawn instead gets smaller until each caption fits its button.
-    QFont font("Liberation Sans Narrow");
-    font.setPixelSize(12);
-    pnlBottom->setFont(font);
-    for (QPushButton *button : {btnNext, btnStart, btnStopp, btnLeer, btnZufall}) {
-        fitCaption(button);
+    // any screen resolution.
+    fitCaptions();
+    for (QPushButton *button : {btnNext, btnStart, btnStopp, btnLeer, btnZufall})
         // A mnemonic clicks its button at once, every time.
         button->installEventFilter(this);
-    }
 
     tmrAnimation = new QTimer(this);
     tmrAnimation->setObjectName("tmrAnimation");
@@ -62,14 +61,54 @@ TfrmMain::TfrmMain(QWidget *parent)
     tmrAnimation->start(); // ticks arrive once the event loop runs
 }
 
-// The largest pixel size, from the one the button has down to 6, at which its
-// caption fits.
-void TfrmMain::fitCaption(QPushButton *button)
+// The face the captions are set in: the narrow one where the machine has
+// it; else a condensed sans, else the desktop's sans. Never the face that
+// fontconfig would take for the missing narrow one, which may be anything
+// (a serif mathematical face, on a machine with only DejaVu).
+static QFont captionFace()
 {
-    QFont font = button->font();
-    while (button->sizeHint().width() > button->width() && font.pixelSize() > 6) {
-        font.setPixelSize(font.pixelSize() - 1);
+    const QStringList installed = QFontDatabase::families();
+    for (const QString &family :
+        {QStringLiteral("Liberation Sans Narrow"), QStringLiteral("DejaVu Sans Condensed")})
+        if (installed.contains(family))
+            return QFont(family);
+    QFont sans = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+    sans.setStyleHint(QFont::SansSerif);
+    return sans;
+}
+
+// The captions share one size: 12 pixels, or what an application style
+// sheet sets for the buttons, or else the largest below that at which each
+// caption fits its button, down to 6. A style sheet that says nothing of the
+// buttons' font leaves them the caption face.
+void TfrmMain::fitCaptions()
+{
+    QPushButton *const buttons[] = {btnNext, btnStart, btnStopp, btnLeer, btnZufall};
+    QFont font = captionFace();
+    font.setPixelSize(12);
+    int size = 12;
+    for (QPushButton *button : buttons) {
         button->setFont(font);
+        // A style sheet takes effect here, and where it sets the font, its
+        // font wins over the one just set.
+        button->ensurePolished();
+        const QFontInfo given(button->font());
+        if (given.pixelSize() != 12 || button->font().family() != font.family()) {
+            font = button->font();
+            size = given.pixelSize();
+        }
+    }
+    const auto allFit = [&] {
+        return std::all_of(std::begin(buttons), std::end(buttons),
+            [](const QPushButton *b) { return b->sizeHint().width() <= b->width(); });
+    };
+    for (;;) {
+        font.setPixelSize(size);
+        for (QPushButton *button : buttons)
+            button->setFont(font);
+        if (size <= 6 || allFit())
+            break;
+        --size;
     }
 }
 
@@ -196,6 +235,20 @@ void TfrmMain::SpielfeldSelectCell(int ACol, int ARow, bool &)
     bool &cell = A(ACol + 1, ARow + 1);
     cell = !cell;
     wake();
+}
+
+void TfrmMain::SpielfeldCellText(int ACol, int ARow, QString &AText)
+{
+    AText = A(ACol + 1, ARow + 1) ? QStringLiteral("lebendig") : QStringLiteral("tot");
+}
+
+void TfrmMain::SpielfeldSummaryText(QString &AText)
+{
+    int alive = 0;
+    for (int y = 1; y <= Rows; ++y)
+        for (int x = 1; x <= Columns; ++x)
+            alive += A(x, y);
+    AText = QStringLiteral("%1 von %2 Zellen lebendig").arg(alive).arg(Columns * Rows);
 }
 
 void TfrmMain::Auswerten()

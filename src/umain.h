@@ -41,6 +41,9 @@ public slots:
     void FormClose();
     void SpielfeldDrawCell(int ACol, int ARow, const QRect &ARect, TGridDrawState AState);
     void SpielfeldSelectCell(int ACol, int ARow, bool &CanSelect);
+    // What a screen reader says of a cell and of the whole field.
+    void SpielfeldCellText(int ACol, int ARow, QString &AText);
+    void SpielfeldSummaryText(QString &AText);
     void Auswerten();
     void btnStartClick();
     void btnStoppClick();
@@ -54,7 +57,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    static void fitCaption(QPushButton *button);
+    void fitCaptions();
     void keepOnScreen();
     void repaintOnNewBuffer();
     void wake();

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QPointer>
@@ -151,24 +152,54 @@ TEST_F(Window, MnemonicsClickAtOnceEveryTime)
     EXPECT_EQ(alive(A), 0) << "Alt+L clears";
 }
 
-// The narrow face at 12 pixels where the machine has it; where it has not
-// (TAVIK_HIDDEN_FACE names it, hidden from fontconfig), whatever face is
-// drawn instead, small enough for every caption to fit its button.
+// The captions share one face and one size, and each fits its button. The
+// face is the narrow one where the machine has it (TAVIK_HIDDEN_FACE names
+// it where it is hidden from fontconfig), else a condensed sans, else the
+// desktop's sans. The size is 12 pixels, or what a style sheet sets for the
+// buttons (TAVIK_SHEET_BUTTON_PX, where the test runs with one), or else the
+// largest below that at which every caption fits.
 TEST_F(Window, CaptionsFitTheirButtons)
 {
+    const QStringList installed = QFontDatabase::families();
     const bool hidden = qEnvironmentVariable("TAVIK_HIDDEN_FACE") == "Liberation Sans Narrow";
-    ASSERT_NE(QFontDatabase::families().contains("Liberation Sans Narrow"), hidden);
-    for (QPushButton *button :
-        {frmMain->btnNext, frmMain->btnStart, frmMain->btnStopp, frmMain->btnLeer, frmMain->btnZufall}) {
+    ASSERT_NE(installed.contains("Liberation Sans Narrow"), hidden);
+    const QString face = !hidden ? QStringLiteral("Liberation Sans Narrow")
+        : installed.contains("DejaVu Sans Condensed")
+        ? QStringLiteral("DejaVu Sans Condensed")
+        : QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
+    const int start = qEnvironmentVariableIsSet("TAVIK_SHEET_BUTTON_PX")
+        ? qEnvironmentVariableIntValue("TAVIK_SHEET_BUTTON_PX")
+        : 12;
+
+    QPushButton *const buttons[]
+        = {frmMain->btnNext, frmMain->btnStart, frmMain->btnStopp, frmMain->btnLeer, frmMain->btnZufall};
+    const QFontInfo first(buttons[0]->font());
+    for (QPushButton *button : buttons) {
         SCOPED_TRACE(button->objectName().toStdString());
-        const QFontInfo face(button->font());
-        if (!hidden) {
-            EXPECT_EQ(face.family(), "Liberation Sans Narrow");
-            EXPECT_EQ(face.pixelSize(), 12);
-        }
+        const QFontInfo info(button->font());
+        EXPECT_EQ(info.family(), face);
+        EXPECT_EQ(info.pixelSize(), first.pixelSize()) << "one size for all";
         EXPECT_LE(button->sizeHint().width(), button->width())
-            << face.family().toStdString() << " at " << face.pixelSize() << " pixels";
-        EXPECT_GE(face.pixelSize(), 6);
+            << info.family().toStdString() << " at " << info.pixelSize() << " pixels";
+        EXPECT_LE(button->sizeHint().height(), button->height());
+    }
+    EXPECT_LE(first.pixelSize(), start);
+    EXPECT_GE(first.pixelSize(), 6);
+    if (!hidden && start == 12) {
+        EXPECT_EQ(first.pixelSize(), 12);
+    } else if (first.pixelSize() < start) {
+        // The largest size that fits: one pixel more, and a caption would not.
+        const QFont chosen = buttons[0]->font();
+        QFont larger = chosen;
+        larger.setPixelSize(chosen.pixelSize() + 1);
+        bool oneTooWide = false;
+        for (QPushButton *button : buttons) {
+            button->setFont(larger);
+            oneTooWide = oneTooWide || button->sizeHint().width() > button->width();
+        }
+        for (QPushButton *button : buttons)
+            button->setFont(chosen);
+        EXPECT_TRUE(oneTooWide) << first.pixelSize() + 1 << " pixels would fit as well";
     }
 }
 

@@ -1,0 +1,404 @@
+// What assistive technology learns of the main window, through Qt's
+// accessibility interfaces in the process itself, on the offscreen platform:
+// the window, its panel and buttons, the grid as a table whose cells read
+// the field live, their action, and the events that the grid sends, or
+// does not send.
+#include "model.h"
+#include "umain.h"
+#include "unittavik.h"
+#include "windowtest.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace unittavik;
+using model::equal;
+
+using windowtest::centre;
+using windowtest::deliverEvents;
+using windowtest::mouse;
+using windowtest::pictureShowsA;
+
+namespace {
+
+// An event as it was when sent: what it was about and what that object's
+// name was at that moment.
+struct Seen {
+    QAccessible::Event type;
+    QAccessible::Role role;
+    QString name;
+    int row = -1; // for a cell
+    int col = -1;
+    qint64 at; // milliseconds since the recording began
+};
+
+std::vector<Seen> *seen = nullptr;
+QElapsedTimer clock;
+
+void record(QAccessibleEvent *event)
+{
+    if (!seen)
+        return;
+    QAccessibleInterface *iface = event->accessibleInterface();
+    if (!iface)
+        return;
+    Seen s {event->type(), iface->role(), iface->text(QAccessible::Name), -1, -1, clock.elapsed()};
+    if (QAccessibleTableCellInterface *cell = iface->tableCellInterface()) {
+        s.row = cell->rowIndex();
+        s.col = cell->columnIndex();
+    }
+    seen->push_back(s);
+}
+
+class Accessible : public ::testing::Test {
+public:
+    void SetUp() override
+    {
+        windowtest::open(warnings);
+        windowGuard = frmMain;
+        grid = frmMain->Spielfeld;
+        QAccessible::installUpdateHandler(record);
+        QAccessible::setActive(true);
+        clock.start();
+        seen = &events;
+    }
+
+    void TearDown() override
+    {
+        seen = nullptr;
+        QAccessible::setActive(false);
+        QAccessible::installUpdateHandler(nullptr);
+        if (windowGuard)
+            windowGuard->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(windowGuard.isNull());
+        frmMain = nullptr;
+    }
+
+    QAccessibleInterface *table() const { return QAccessible::queryAccessibleInterface(grid); }
+    QAccessibleInterface *cell(int col, int row) const { return table()->tableInterface()->cellAt(row, col); }
+
+    // The names of all cells, as A must hold them.
+    ::testing::AssertionResult cellsShowA() const
+    {
+        QAccessibleTableInterface *t = table()->tableInterface();
+        for (int r = 0; r < Rows; ++r)
+            for (int c = 0; c < Columns; ++c) {
+                const QString name = t->cellAt(r, c)->text(QAccessible::Name);
+                if (name != (A(c + 1, r + 1) ? "lebendig" : "tot"))
+                    return ::testing::AssertionFailure()
+                        << "cell (" << c << ", " << r << ") reads " << name.toStdString() << ", A holds "
+                        << A(c + 1, r + 1);
+            }
+        return ::testing::AssertionSuccess();
+    }
+
+    QStringList warnings;
+    QPointer<TfrmMain> windowGuard;
+    TDrawGrid *grid = nullptr;
+    std::vector<Seen> events;
+};
+
+TEST_F(Accessible, WindowPanelButtonsAndTable)
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(frmMain);
+    ASSERT_TRUE(window);
+    EXPECT_EQ(window->role(), QAccessible::Window);
+    EXPECT_EQ(window->text(QAccessible::Name), "tavik");
+
+    QAccessibleInterface *panel = QAccessible::queryAccessibleInterface(frmMain->pnlBottom);
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->role(), QAccessible::Grouping);
+    EXPECT_EQ(panel->parent()->object(), frmMain);
+
+    const std::pair<QPushButton *, const char *> buttons[]
+        = {{frmMain->btnNext, "Nächster Zeittakt"}, {frmMain->btnStart, "Start"},
+            {frmMain->btnStopp, "Stopp"}, {frmMain->btnLeer, "leer"}, {frmMain->btnZufall, "Zufall"}};
+    for (auto [button, name] : buttons) {
+        QAccessibleInterface *b = QAccessible::queryAccessibleInterface(button);
+        ASSERT_TRUE(b);
+        EXPECT_EQ(b->role(), QAccessible::PushButton);
+        EXPECT_EQ(b->text(QAccessible::Name), QString::fromUtf8(name));
+        EXPECT_EQ(b->parent()->object(), frmMain->pnlBottom);
+        ASSERT_TRUE(b->actionInterface());
+        EXPECT_TRUE(b->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+    }
+
+    QAccessibleInterface *t = table();
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->role(), QAccessible::Table);
+    EXPECT_EQ(t->text(QAccessible::Name), "Spielfeld");
+    EXPECT_EQ(t->parent()->object(), frmMain);
+    ASSERT_TRUE(t->tableInterface());
+    EXPECT_EQ(t->tableInterface()->rowCount(), Rows);
+    EXPECT_EQ(t->tableInterface()->columnCount(), Columns);
+    EXPECT_EQ(t->childCount(), Rows * Columns);
+    EXPECT_EQ(t->text(QAccessible::Description), "0 von 1920 Zellen lebendig");
+}
+
+// Each cell knows where it is: its row and column, its place among the
+// table's children, its rectangle on the screen, and the cell at that spot.
+TEST_F(Accessible, CellsKnowWhereTheyAre)
+{
+    QAccessibleInterface *t = table();
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c) {
+            SCOPED_TRACE(std::to_string(c) + ", " + std::to_string(r));
+            QAccessibleInterface *cell = t->tableInterface()->cellAt(r, c);
+            ASSERT_TRUE(cell);
+            ASSERT_EQ(cell->role(), QAccessible::Cell);
+            ASSERT_TRUE(cell->tableCellInterface());
+            ASSERT_EQ(cell->tableCellInterface()->rowIndex(), r);
+            ASSERT_EQ(cell->tableCellInterface()->columnIndex(), c);
+            ASSERT_EQ(cell->tableCellInterface()->table(), t);
+            ASSERT_EQ(cell->parent(), t);
+            ASSERT_EQ(t->indexOfChild(cell), r * Columns + c);
+            ASSERT_EQ(t->child(r * Columns + c), cell);
+            const QRect rect = cell->rect();
+            ASSERT_EQ(rect, QRect(grid->mapToGlobal(grid->cellRect(c, r).topLeft()), QSize(10, 20)));
+            ASSERT_EQ(t->childAt(rect.center().x(), rect.center().y()), cell);
+        }
+    EXPECT_EQ(t->child(Rows * Columns), nullptr);
+    EXPECT_EQ(t->tableInterface()->cellAt(Rows, 0), nullptr);
+}
+
+// The cells read the field as it is, at any moment: after each of the
+// window's own changes, and at every tick of the running animation, where
+// they also match the picture. Reading inverts nothing and moves nothing.
+TEST_F(Accessible, CellsReadTheFieldLive)
+{
+    frmMain->btnStoppClick();
+    EXPECT_TRUE(cellsShowA());
+    ZUFALL(A, 17);
+    EXPECT_TRUE(cellsShowA()) << "no copy of an older field";
+    QTest::mouseClick(frmMain->btnZufall, Qt::LeftButton);
+    EXPECT_TRUE(cellsShowA());
+
+    // At the end of each tick: the names, the picture and A agree.
+    int ticks = 0;
+    bool agreed = true;
+    const QPoint current = grid->currentCell();
+    QMetaObject::Connection after = QObject::connect(frmMain->tmrAnimation, &QTimer::timeout, [&] {
+        ++ticks;
+        const RAUM before = A;
+        agreed = agreed && cellsShowA() && pictureShowsA();
+        agreed = agreed && equal(A, before) && grid->currentCell() == current;
+        // Fresh noise, so that the animation never comes to rest.
+        ZUFALL(A, 100 + ticks);
+        grid->Repaint();
+    });
+    frmMain->btnStartClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 10; }, 10000));
+    QObject::disconnect(after);
+    EXPECT_TRUE(agreed);
+}
+
+// A cell's one action goes the way of a click on it: the window's
+// select-cell handler inverts it, and it becomes the current cell.
+TEST_F(Accessible, CellActionIsAClick)
+{
+    frmMain->btnStoppClick();
+    ZUFALL(A, 5);
+    grid->Repaint();
+    std::vector<std::pair<int, int>> targets;
+    QMetaObject::Connection watch = QObject::connect(
+        grid, &TDrawGrid::selectCell, [&](int c, int r, bool &) { targets.emplace_back(c, r); });
+    QAccessibleInterface *c = cell(17, 9);
+    ASSERT_TRUE(c->actionInterface());
+    EXPECT_EQ(c->actionInterface()->actionNames(), QStringList {QAccessibleActionInterface::pressAction()});
+    RAUM expected = A;
+    expected(18, 10) = !expected(18, 10);
+    c->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(targets, (std::vector<std::pair<int, int>> {{17, 9}}));
+    EXPECT_TRUE(equal(A, expected));
+    EXPECT_EQ(grid->currentCell(), QPoint(17, 9));
+    deliverEvents();
+    EXPECT_TRUE(pictureShowsA());
+    EXPECT_EQ(c->text(QAccessible::Name), expected(18, 10) ? "lebendig" : "tot");
+    QObject::disconnect(watch);
+}
+
+// While the grid has the focus, its current cell is the focused child, and
+// every move announces it with what it holds after the move's inversion.
+TEST_F(Accessible, FocusFollowsTheCurrentCell)
+{
+    frmMain->btnStoppClick();
+    frmMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+    ZUFALL(A, 3);
+    grid->Repaint();
+    frmMain->btnNext->setFocus();
+    EXPECT_EQ(table()->focusChild(), nullptr) << "no focused cell while the grid lacks the focus";
+
+    events.clear();
+    grid->setFocus(Qt::TabFocusReason);
+    deliverEvents();
+    ASSERT_FALSE(events.empty());
+    EXPECT_EQ(events.back().type, QAccessible::Focus);
+    EXPECT_EQ(events.back().role, QAccessible::Cell) << "the cell after the grid itself";
+    EXPECT_EQ(std::pair(events.back().col, events.back().row), std::pair(0, 0));
+    EXPECT_EQ(events.back().name, A(1, 1) ? "lebendig" : "tot") << "gaining the focus inverts nothing";
+
+    struct Case {
+        const char *name;
+        std::function<void()> act;
+        QPoint to;
+    };
+    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [this, k, m] { QTest::keyClick(grid, k, m); };
+    };
+    const auto wheel = [this](int delta) {
+        return [this, delta] {
+            const QPointF p = centre(5, 5);
+            QWheelEvent e(p, grid->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
+                Qt::NoScrollPhase, false);
+            QApplication::sendEvent(grid, &e);
+        };
+    };
+    const Case cases[] = {
+        {"right", key(Qt::Key_Right), {1, 0}},
+        {"down", key(Qt::Key_Down), {1, 1}},
+        {"left", key(Qt::Key_Left), {0, 1}},
+        {"left at the edge", key(Qt::Key_Left), {0, 1}},
+        {"up", key(Qt::Key_Up), {0, 0}},
+        {"end", key(Qt::Key_End), {79, 0}},
+        {"ctrl+end", key(Qt::Key_End, Qt::ControlModifier), {79, 23}},
+        {"page up", key(Qt::Key_PageUp), {79, 0}},
+        {"home", key(Qt::Key_Home), {0, 0}},
+        {"wheel down", wheel(-120), {0, 1}},
+        {"wheel up", wheel(120), {0, 0}},
+        {"wheel up at the edge", wheel(120), {0, 0}},
+    };
+    for (const Case &tc : cases) {
+        SCOPED_TRACE(tc.name);
+        events.clear();
+        tc.act();
+        ASSERT_EQ(grid->currentCell(), tc.to);
+        std::vector<Seen> focus;
+        for (const Seen &s : events)
+            if (s.type == QAccessible::Focus)
+                focus.push_back(s);
+        ASSERT_EQ(focus.size(), 1u);
+        EXPECT_EQ(std::pair(focus[0].col, focus[0].row), std::pair(tc.to.x(), tc.to.y()));
+        EXPECT_EQ(focus[0].name, A(tc.to.x() + 1, tc.to.y() + 1) ? "lebendig" : "tot")
+            << "the state after the inversion";
+        QAccessibleInterface *focused = table()->focusChild();
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(focused, cell(tc.to.x(), tc.to.y()));
+        EXPECT_TRUE(focused->state().focused);
+        EXPECT_FALSE(cell(tc.to.x() == 0 ? 1 : 0, tc.to.y())->state().focused);
+    }
+}
+
+// A tick tells nobody about single cells; what the table tells of the whole
+// field changes at most twice a second, however fast the animation runs.
+TEST_F(Accessible, TicksSendNoCellEventsAndTheSummaryIsCalm)
+{
+    frmMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+    grid->setFocus();
+    deliverEvents();
+    frmMain->btnStoppClick();
+    QAccessibleInterface *t = table();
+    ZUFALL(A, 8);
+    grid->Repaint();
+    events.clear();
+    std::vector<std::pair<qint64, QString>> descriptions; // each new one, when first read
+    int ticks = 0;
+    QMetaObject::Connection after = QObject::connect(frmMain->tmrAnimation, &QTimer::timeout, [&] {
+        ++ticks;
+        const QString d = t->text(QAccessible::Description);
+        if (descriptions.empty() || descriptions.back().second != d)
+            descriptions.emplace_back(clock.elapsed(), d);
+        // Fresh noise, so that the animation never comes to rest and the
+        // number of live cells changes at every tick.
+        ZUFALL(A, 100 + ticks);
+        grid->Repaint();
+    });
+    frmMain->btnStartClick();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 50; }, 20000));
+    QObject::disconnect(after);
+    frmMain->btnStoppClick();
+
+    for (const Seen &s : events) {
+        EXPECT_NE(s.role, QAccessible::Cell) << "an event about cell (" << s.col << ", " << s.row << ")";
+        EXPECT_EQ(s.type, QAccessible::DescriptionChanged);
+    }
+    ASSERT_GE(descriptions.size(), 2u) << "random noise changes over 50 ticks";
+    for (std::size_t i = 1; i < descriptions.size(); ++i)
+        EXPECT_GE(descriptions[i].first - descriptions[i - 1].first, 500)
+            << descriptions[i].second.toStdString();
+    qint64 last = -1000;
+    for (const Seen &s : events) {
+        EXPECT_GE(s.at - last, 500);
+        last = s.at;
+    }
+}
+
+// With no assistive technology listening, none of the window's own
+// accessible objects is made and the grid sends no event, whatever the
+// window does. (Qt asks for objects as it shows widgets or sets their texts
+// and keeps what it gets; for the window, its panel and its grid, that is
+// then Qt's plain kind.) Once a listener comes, they are the window's own.
+TEST(AccessibleInactive, NothingIsMadeOrSentUntilAListenerComes)
+{
+    ASSERT_FALSE(QAccessible::isActive());
+    std::vector<Seen> events;
+    seen = &events;
+    QAccessible::installUpdateHandler(record);
+
+    QStringList warnings;
+    windowtest::open(warnings);
+    QPointer<TfrmMain> window = frmMain;
+    TDrawGrid *grid = frmMain->Spielfeld;
+    QApplication::setActiveWindow(frmMain);
+    grid->setFocus(Qt::TabFocusReason);
+    mouse(QEvent::MouseButtonPress, centre(4, 4), Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, centre(4, 4), Qt::LeftButton, Qt::NoButton);
+    QTest::keyClick(grid, Qt::Key_Right);
+    QTest::mouseClick(frmMain->btnZufall, Qt::LeftButton);
+    for (int i = 0; i < 5; ++i)
+        frmMain->Auswerten();
+    grid->clickCell(9, 9);
+    deliverEvents();
+    for (const Seen &s : events)
+        EXPECT_NE(s.role, QAccessible::Cell) << "an event of type " << s.type << " about a cell";
+
+    const std::pair<QWidget *, QAccessible::Role> ours[] = {{frmMain, QAccessible::Window},
+        {frmMain->pnlBottom, QAccessible::Grouping}, {grid, QAccessible::Table}};
+    for (auto [widget, role] : ours) {
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+        ASSERT_TRUE(iface);
+        EXPECT_NE(iface->role(), role) << widget->objectName().toStdString() << ": Qt's plain kind";
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(grid)->tableInterface(), nullptr);
+
+    QAccessible::setActive(true); // as a screen reader that starts now
+    for (auto [widget, role] : ours)
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(widget)->role(), role)
+            << widget->objectName().toStdString();
+    ASSERT_TRUE(QAccessible::queryAccessibleInterface(grid)->tableInterface());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(grid)->tableInterface()->rowCount(), Rows);
+    QAccessible::setActive(false);
+
+    seen = nullptr;
+    QAccessible::installUpdateHandler(nullptr);
+    window->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmMain = nullptr;
+}
+
+} // namespace

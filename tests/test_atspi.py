@@ -1,0 +1,320 @@
+#!/usr/bin/python3
+# The real program as a screen reader meets it: over the AT-SPI
+# accessibility bus, read with pyatspi, in a session that tests/atspi-session
+# sets up. What the table tells is held against a screenshot of the real
+# window; keys go in through xdotool.
+#
+#   test_atspi.py PROGRAM CASE
+#
+# Runs with Debian's /usr/bin/python3, which has pyatspi.
+import subprocess
+import sys
+import time
+
+import pyatspi
+from gi.repository import GLib
+
+COLUMNS, ROWS = 80, 24
+BUTTONS = ["Nächster Zeittakt", "Start", "Stopp", "leer", "Zufall"]
+KEYS = ["Alt+N", "Alt+S", "Alt+P", "Alt+L", "Alt+Z"]
+
+
+class Failure(Exception):
+    pass
+
+
+def check(condition, message):
+    if not condition:
+        raise Failure(message)
+
+
+def wait_for(condition, seconds=10.0, what="the condition"):
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        value = condition()
+        if value:
+            return value
+        pump(0.05)
+    raise Failure(f"timed out waiting for {what}")
+
+
+def pump(seconds):
+    """Lets the default main context deliver what came in, for a while."""
+    context = GLib.MainContext.default()
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        while context.iteration(False):
+            pass
+        time.sleep(0.005)
+    while context.iteration(False):
+        pass
+
+
+class Program:
+    def __init__(self, path):
+        desktop = pyatspi.Registry.getDesktop(0)
+
+        def application():
+            check(self.process.poll() is None, f"tavik ended with status {self.process.returncode}")
+            for app in desktop:
+                if app is not None and app.name == "tavik" and app.childCount > 0:
+                    return app
+            return None
+
+        # On a machine that others share, the X server of a session now and
+        # then refuses the program's first connection; that is no fault of
+        # the program's, and a second start tells.
+        for attempt in (1, 2):
+            self.process = subprocess.Popen([path])
+            try:
+                self.app = wait_for(application, 60, "tavik on the accessibility bus")
+                break
+            except Failure:
+                if attempt == 2 or self.process.poll() != 1:
+                    raise
+                print("tavik could not open the display; starting it again", flush=True)
+        self.frame = self.app[0]
+        self.table = next(c for c in self.frame if c.getRole() == pyatspi.ROLE_TABLE)
+        self.buttons = {b.name: b for b in self.descendants(self.frame) if b.getRole() == pyatspi.ROLE_PUSH_BUTTON}
+        self.window_id = subprocess.run(
+            ["xdotool", "search", "--sync", "--onlyvisible", "--name", "^tavik$"],
+            check=True, capture_output=True, text=True).stdout.split()[0]
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(10)
+
+    @staticmethod
+    def descendants(obj):
+        for child in obj:
+            yield child
+            if child.getRole() != pyatspi.ROLE_TABLE:
+                yield from Program.descendants(child)
+
+    def press(self, caption):
+        # Qt shows a pressed button for a moment before it clicks, as it
+        # does for a mnemonic; the click has come once the button is up.
+        button = self.buttons[caption]
+        button.queryAction().doAction(0)
+        wait_for(lambda: not button.getState().contains(pyatspi.STATE_PRESSED), what=f"{caption} to click")
+        pump(0.05)
+
+    def cell(self, col, row):
+        return self.table.queryTable().getAccessibleAt(row, col)
+
+    def field(self):
+        """The names of all cells, row by row."""
+        table = self.table.queryTable()
+        return [[table.getAccessibleAt(r, c).name for c in range(COLUMNS)] for r in range(ROWS)]
+
+    def focus_window(self):
+        subprocess.run(["xdotool", "windowfocus", "--sync", self.window_id], check=True)
+        pump(0.2)
+
+    @staticmethod
+    def key(name):
+        subprocess.run(["xdotool", "key", name], check=True)
+
+
+def screenshot():
+    """The screen as rows of (r, g, b), from ImageMagick's plain PPM."""
+    data = subprocess.run(["import", "-window", "root", "-depth", "8", "ppm:-"],
+                          check=True, capture_output=True).stdout
+    fields = []
+    pos = 0
+    while len(fields) < 4:
+        while data[pos:pos + 1].isspace():
+            pos += 1
+        start = pos
+        while not data[pos:pos + 1].isspace():
+            pos += 1
+        fields.append(data[start:pos])
+    check(fields[0] == b"P6" and fields[3] == b"255", "a binary PPM of 8 bits")
+    width, height = int(fields[1]), int(fields[2])
+    pixels = data[pos + 1:]
+    return lambda x, y: tuple(pixels[3 * (y * width + x):3 * (y * width + x) + 3])
+
+
+def shown_state(pixel, cell):
+    """What the screen shows a cell to be, from its extents: each of its
+    pixels but the grid lines along its right and bottom edge."""
+    x, y, w, h = cell.queryComponent().getExtents(pyatspi.DESKTOP_COORDS)
+    check((w, h) == (10, 20), f"a cell is 10 x 20 pixels, not {w} x {h}")
+    colours = {pixel(x + dx, y + dy) for dx in range(w - 1) for dy in range(h - 1)}
+    check(len(colours) == 1, f"a cell of one colour, not {colours}")
+    colour = colours.pop()
+    check(colour in ((0, 0, 0), (255, 255, 255)), f"black or white, not {colour}")
+    return "lebendig" if colour == (0, 0, 0) else "tot"
+
+
+# The cases.
+
+def window_and_buttons(p):
+    check(p.app.childCount == 1, "one window")
+    check(p.frame.getRole() == pyatspi.ROLE_FRAME, f"the window is a frame, not a {p.frame.getRoleName()}")
+    check(p.frame.name == "tavik", f"the window is named tavik, not {p.frame.name!r}")
+    # No second window-like level below it: a screen reader would take it
+    # for the window and drop the focus events from inside it.
+    window_like = {pyatspi.ROLE_FRAME, pyatspi.ROLE_WINDOW, pyatspi.ROLE_DIALOG}
+    inner = [d for d in Program.descendants(p.frame) if d.getRole() in window_like]
+    check(not inner, f"nothing window-like inside the window: {[d.getRoleName() for d in inner]}")
+    check(sorted(p.buttons) == sorted(BUTTONS), f"the five buttons, not {sorted(p.buttons)}")
+    for caption, key in zip(BUTTONS, KEYS):
+        button = p.buttons[caption]
+        action = button.queryAction()
+        check(action.nActions >= 1 and action.getName(0) == "Press",
+              f"{caption}: a press action, not {[action.getName(i) for i in range(action.nActions)]}")
+        check(key in action.getKeyBinding(0), f"{caption}: {key} in {action.getKeyBinding(0)!r}")
+        check(button.getState().contains(pyatspi.STATE_FOCUSABLE), f"{caption} takes the focus")
+    # Pressing through the bus does what a click does.
+    p.press("Stopp")
+    p.press("Zufall")
+    alive = sum(row.count("lebendig") for row in p.field())
+    check(700 < alive < 1220, f"Zufall fills about half the field, not {alive} cells")
+    p.press("leer")
+    alive = sum(row.count("lebendig") for row in p.field())
+    check(alive == 0, f"leer empties the field, not {alive} cells left")
+
+
+def table_size(p):
+    check(p.table.name == "Spielfeld", f"the table is named Spielfeld, not {p.table.name!r}")
+    table = p.table.queryTable()
+    check((table.nRows, table.nColumns) == (ROWS, COLUMNS), f"24 x 80, not {table.nRows} x {table.nColumns}")
+    check(p.table.childCount == ROWS * COLUMNS, f"1920 cells, not {p.table.childCount}")
+    for col, row in [(0, 0), (79, 0), (0, 23), (79, 23), (37, 11)]:
+        cell = table.getAccessibleAt(row, col)
+        check(cell.getRole() == pyatspi.ROLE_TABLE_CELL, f"({col}, {row}) is a table cell")
+        index = cell.getIndexInParent()
+        check(index == table.getIndexAt(row, col) == row * COLUMNS + col, f"({col}, {row}): index {index}")
+        check((table.getRowAtIndex(index), table.getColumnAtIndex(index)) == (row, col),
+              f"({col}, {row}): row and column from its index")
+        check(cell.name in ("lebendig", "tot"), f"({col}, {row}) is named {cell.name!r}")
+    check("von 1920 Zellen lebendig" in p.table.description, f"description {p.table.description!r}")
+
+
+def cells_match_the_screen(p):
+    p.press("Stopp")
+    p.press("Zufall")
+    first = p.field()
+    pixel = screenshot()
+    for row in range(ROWS):
+        for col in range(COLUMNS):
+            shown = shown_state(pixel, p.cell(col, row))
+            check(first[row][col] == shown, f"({col}, {row}) is named {first[row][col]} but shown {shown}")
+    # Reading changed nothing: the same names again, the same picture.
+    check(p.field() == first, "a second reading gives the same field")
+    again = screenshot()
+    for row in range(ROWS):
+        for col in range(COLUMNS):
+            check(shown_state(again, p.cell(col, row)) == first[row][col], f"({col}, {row}) still shown so")
+
+
+def cell_action(p):
+    p.press("Stopp")
+    p.press("Zufall")
+    p.focus_window()
+    cell = p.cell(17, 9)
+    action = cell.queryAction()
+    check(action.nActions == 1, f"one action, not {action.nActions}")
+    check(action.getName(0) == "Press", f"a press action, not {action.getName(0)!r}")
+    before = cell.name
+    action.doAction(0)
+    pump(0.2)
+    after = cell.name
+    check(after != before, f"the press inverts the cell: {before} -> {after}")
+    check(shown_state(screenshot(), cell) == after, "the screen shows the inverted cell")
+    others = p.field()
+    action.doAction(0)
+    pump(0.2)
+    check(cell.name == before, "a second press inverts it back")
+    others[9][17] = before
+    check(p.field() == others, "no other cell changed")
+
+
+def focus_follows_keys(p):
+    p.press("Stopp")
+    p.press("Zufall")
+    p.focus_window()
+    focused = []  # (index in the table, name) of each cell that took the focus
+
+    def on_focus(event):
+        if event.detail1 != 1:
+            return
+        source = event.source
+        if source.getRole() == pyatspi.ROLE_TABLE_CELL:
+            focused.append((source.getIndexInParent(), source.name))
+        else:
+            focused.append((source.getRoleName(), source.name))
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    pump(0.3)
+    # Tab through the buttons into the grid: its current cell, the top left
+    # one, is announced last and is left as it was.
+    first = p.cell(0, 0).name
+    for _ in range(8):
+        p.key("Tab")
+        pump(0.2)
+        if focused and isinstance(focused[-1][0], int):
+            break
+    check(focused and focused[-1] == (0, first), f"Tab into the grid announces the top left cell: {focused}")
+    check(any(f == ("push button", "Zufall") for f in focused), f"the buttons had the focus on the way: {focused}")
+
+    col, row = 0, 0
+    moves = [("Right", 1, 0), ("Right", 1, 0), ("Down", 0, 1), ("Down", 0, 1), ("Left", -1, 0),
+             ("Up", 0, -1), ("Up", 0, -1), ("Up", 0, -1), ("End", None, 0), ("ctrl+Home", None, None),
+             ("ctrl+End", None, None), ("Page_Up", 0, None), ("Home", None, 0)]
+    for key, dc, dr in moves:
+        if key == "End":
+            col = COLUMNS - 1
+        elif key == "Home":
+            col = 0
+        elif key == "ctrl+Home":
+            col, row = 0, 0
+        elif key == "ctrl+End":
+            col, row = COLUMNS - 1, ROWS - 1
+        elif key == "Page_Up":
+            row = 0
+        else:
+            col = min(max(col + dc, 0), COLUMNS - 1)
+            row = min(max(row + dr, 0), ROWS - 1)
+        before = p.cell(col, row).name
+        del focused[:]
+        p.key(key)
+        wait_for(lambda: focused, 5, f"a focus event after {key}")
+        pump(0.1)
+        expected = "tot" if before == "lebendig" else "lebendig"
+        check(focused[-1] == (row * COLUMNS + col, expected),
+              f"{key}: the focus on ({col}, {row}), now {expected}; got {focused}")
+        check(p.cell(col, row).getState().contains(pyatspi.STATE_FOCUSED), f"{key}: the cell is focused")
+    pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+
+
+CASES = {
+    "WindowAndButtons": window_and_buttons,
+    "TableSize": table_size,
+    "CellsMatchTheScreen": cells_match_the_screen,
+    "CellAction": cell_action,
+    "FocusFollowsKeys": focus_follows_keys,
+}
+
+
+def main():
+    program, case = sys.argv[1], sys.argv[2]
+    try:
+        p = Program(program)
+    except Failure as failure:
+        print(f"FAILED {case}: {failure}")
+        return 1
+    try:
+        CASES[case](p)
+    except Failure as failure:
+        print(f"FAILED {case}: {failure}")
+        return 1
+    finally:
+        p.close()
+    print(f"PASSED {case}")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
