@@ -10,6 +10,8 @@
 #include <QRgb>
 
 #include <algorithm>
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace gridpixels {
@@ -122,6 +124,49 @@ inline ::testing::AssertionResult readField(
             field(c + 1, r + 1) = fill == black;
         }
     return ::testing::AssertionSuccess();
+}
+
+// The field a picture shows of a grid drawn at a whole scale, the cells'
+// top left corner at origin: each cell all black or all white inside its
+// silver right and bottom line, as many pixels a widget pixel as the scale.
+// Nothing where the picture shows no such grid there.
+inline std::optional<unittavik::RAUM> fieldAt(const QImage &picture, QPoint origin, int scale)
+{
+    using unittavik::Columns, unittavik::Rows;
+    const int w = 10 * scale, h = 20 * scale, line = scale;
+    if (picture.isNull() || !picture.rect().contains(QRect(origin, QSize(Columns * w, Rows * h))))
+        return std::nullopt;
+    const QImage image = picture.convertToFormat(QImage::Format_RGB32);
+    unittavik::RAUM field;
+    for (int r = 0; r < Rows; ++r)
+        for (int c = 0; c < Columns; ++c) {
+            const QPoint corner = origin + QPoint(c * w, r * h);
+            const QRgb colour = image.pixel(corner);
+            if (colour != black && colour != white)
+                return std::nullopt;
+            for (int dy = 0; dy < h; ++dy) {
+                const auto *pixels = reinterpret_cast<const QRgb *>(image.constScanLine(corner.y() + dy));
+                for (int dx = 0; dx < w; ++dx) {
+                    const QRgb expected = dx >= w - line || dy >= h - line ? silver : colour;
+                    if (pixels[corner.x() + dx] != expected)
+                        return std::nullopt;
+                }
+            }
+            field(c + 1, r + 1) = colour == black;
+        }
+    return field;
+}
+
+// A field as text, a line a row: '#' alive, '.' dead.
+inline std::string text(const unittavik::RAUM &field)
+{
+    std::string s;
+    for (int r = 1; r <= unittavik::Rows; ++r) {
+        for (int c = 1; c <= unittavik::Columns; ++c)
+            s += field(c, r) ? '#' : '.';
+        s += '\n';
+    }
+    return s;
 }
 
 } // namespace gridpixels

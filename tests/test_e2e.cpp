@@ -131,30 +131,8 @@ protected:
         return QImage::fromData(p.readAllStandardOutput(), "PNG").convertToFormat(QImage::Format_RGB32);
     }
 
-    // The field the screen shows: each cell must be all black or all white
-    // inside its silver right and bottom edge.
-    Field shown()
-    {
-        const QImage image = screenshot();
-        if (image.isNull())
-            return std::nullopt;
-        RAUM field;
-        for (int c = 0; c < Columns; ++c)
-            for (int r = 0; r < Rows; ++r) {
-                const QPoint o = origin + QPoint(c * 10, r * 20);
-                const QRgb colour = image.pixel(o);
-                if (colour != qRgb(0, 0, 0) && colour != qRgb(255, 255, 255))
-                    return std::nullopt;
-                for (int dx = 0; dx < 10; ++dx)
-                    for (int dy = 0; dy < 20; ++dy) {
-                        const QRgb expected = dx == 9 || dy == 19 ? qRgb(192, 192, 192) : colour;
-                        if (image.pixel(o + QPoint(dx, dy)) != expected)
-                            return std::nullopt;
-                    }
-                field(c + 1, r + 1) = colour == qRgb(0, 0, 0);
-            }
-        return field;
-    }
+    // The field the screen shows.
+    Field shown() { return gridpixels::fieldAt(screenshot(), origin, 1); }
 
     // Waits until the screen shows a field that passes the test.
     ::testing::AssertionResult shows(const std::function<bool(const RAUM &)> &test, int ms = 3000)
@@ -170,13 +148,7 @@ protected:
         } while (clock.elapsed() < ms);
         if (!f)
             return ::testing::AssertionFailure() << "the screen shows no clean grid";
-        auto failure = ::testing::AssertionFailure() << "the screen shows:\n";
-        for (int r = 1; r <= Rows; ++r) {
-            for (int c = 1; c <= Columns; ++c)
-                failure << ((*f)(c, r) ? '#' : '.');
-            failure << '\n';
-        }
-        return failure;
+        return ::testing::AssertionFailure() << "the screen shows:\n" << gridpixels::text(*f);
     }
 
     ::testing::AssertionResult showsExactly(const std::set<std::pair<int, int>> &live)

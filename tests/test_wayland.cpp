@@ -7,6 +7,7 @@
 // sway refuses to run as root; where the tests run as root, the compositor
 // and every client run as the account nobody, from copies of the programs
 // in a folder that account can read.
+#include "gridpixels.h"
 #include "model.h"
 #include "programtest.h"
 #include "unittavik.h"
@@ -378,38 +379,15 @@ protected:
         return {};
     }
 
-    // The field the screen shows: each cell all black or all white inside
-    // its silver right and bottom edge, one output pixel per logical pixel
-    // and scale.
+    // The field the screen shows, one output pixel per logical pixel and
+    // scale.
     Field shown()
     {
         const Output out = outputOfWindow();
         const int s = int(out.scale);
         if (out.name.isEmpty() || s != out.scale)
             return std::nullopt;
-        const QImage image = screenshot(out.name);
-        const QPoint o = (gridOrigin() - out.rect.topLeft()) * s;
-        if (image.isNull() || !image.rect().contains(QRect(o, QSize(800 * s, 480 * s))))
-            return std::nullopt;
-        const QRgb silver = qRgb(192, 192, 192);
-        RAUM field;
-        for (int r = 0; r < Rows; ++r)
-            for (int c = 0; c < Columns; ++c) {
-                const QPoint corner = o + QPoint(c * 10 * s, r * 20 * s);
-                const QRgb colour = image.pixel(corner);
-                if (colour != qRgb(0, 0, 0) && colour != qRgb(255, 255, 255))
-                    return std::nullopt;
-                for (int dy = 0; dy < 20 * s; ++dy) {
-                    const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(corner.y() + dy));
-                    for (int dx = 0; dx < 10 * s; ++dx) {
-                        const QRgb expected = dx >= 9 * s || dy >= 19 * s ? silver : colour;
-                        if ((line[corner.x() + dx] | 0xFF000000) != expected)
-                            return std::nullopt;
-                    }
-                }
-                field(c + 1, r + 1) = colour == qRgb(0, 0, 0);
-            }
-        return field;
+        return gridpixels::fieldAt(screenshot(out.name), (gridOrigin() - out.rect.topLeft()) * s, s);
     }
 
     // Waits until the screen shows a field that passes the test, and keeps it.
@@ -428,13 +406,7 @@ protected:
         } while (clock.elapsed() < ms);
         if (!f)
             return ::testing::AssertionFailure() << "the screen shows no clean grid";
-        auto failure = ::testing::AssertionFailure() << "the screen shows:\n";
-        for (int r = 1; r <= Rows; ++r) {
-            for (int c = 1; c <= Columns; ++c)
-                failure << ((*f)(c, r) ? '#' : '.');
-            failure << '\n';
-        }
-        return failure;
+        return ::testing::AssertionFailure() << "the screen shows:\n" << gridpixels::text(*f);
     }
 
     ::testing::AssertionResult showsExactly(const RAUM &expected)
