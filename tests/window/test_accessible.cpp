@@ -364,7 +364,8 @@ TEST(AccessibleInactive, NothingIsMadeOrSentUntilAListenerComes)
     windowtest::open(warnings);
     QPointer<TfrmMain> window = frmMain;
     TDrawGrid *grid = frmMain->Spielfeld;
-    QApplication::setActiveWindow(frmMain);
+    frmMain->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
     grid->setFocus(Qt::TabFocusReason);
     mouse(QEvent::MouseButtonPress, centre(4, 4), Qt::LeftButton, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, centre(4, 4), Qt::LeftButton, Qt::NoButton);

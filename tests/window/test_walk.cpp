@@ -218,7 +218,7 @@ protected:
         ASSERT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
         windowGuard = frmMain;
         grid = frmMain->Spielfeld;
-        QApplication::setActiveWindow(frmMain);
+        frmMain->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
         frmMain->tmrAnimation->installEventFilter(&tickGuard);
         // After the window's own handler: every tick the window takes, the

@@ -122,7 +122,7 @@ TEST_F(Window, LayoutAsDescribed)
 // repeats and presses in quick succession included.
 TEST_F(Window, MnemonicsClickAtOnceEveryTime)
 {
-    QApplication::setActiveWindow(frmMain);
+    frmMain->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
     frmMain->btnStoppClick();
     const auto alt = [](Qt::Key k) { QTest::keyClick(frmMain, k, Qt::AltModifier); };
