@@ -153,17 +153,20 @@ TEST_F(Window, MnemonicsClickAtOnceEveryTime)
 }
 
 // The captions share one face and one size, and each fits its button. The
-// face is the narrow one where the machine has it (TAVIK_HIDDEN_FACE names
-// it where it is hidden from fontconfig), else a condensed sans, else the
+// face is the narrow one where the machine has it (Debian 12's
+// fonts-liberation has it, Debian 13's has not; TAVIK_HIDDEN_FACE names it
+// where the test hides it from fontconfig), else a condensed sans, else the
 // desktop's sans. The size is 12 pixels, or what a style sheet sets for the
 // buttons (TAVIK_SHEET_BUTTON_PX, where the test runs with one), or else the
 // largest below that at which every caption fits.
 TEST_F(Window, CaptionsFitTheirButtons)
 {
     const QStringList installed = QFontDatabase::families();
-    const bool hidden = qEnvironmentVariable("TAVIK_HIDDEN_FACE") == "Liberation Sans Narrow";
-    ASSERT_NE(installed.contains("Liberation Sans Narrow"), hidden);
-    const QString face = !hidden ? QStringLiteral("Liberation Sans Narrow")
+    const bool narrow = installed.contains("Liberation Sans Narrow");
+    if (qEnvironmentVariable("TAVIK_HIDDEN_FACE") == "Liberation Sans Narrow") {
+        ASSERT_FALSE(narrow) << "the narrow face is not hidden";
+    }
+    const QString face = narrow ? QStringLiteral("Liberation Sans Narrow")
         : installed.contains("DejaVu Sans Condensed")
         ? QStringLiteral("DejaVu Sans Condensed")
         : QFontInfo(QFontDatabase::systemFont(QFontDatabase::GeneralFont)).family();
@@ -185,7 +188,7 @@ TEST_F(Window, CaptionsFitTheirButtons)
     }
     EXPECT_LE(first.pixelSize(), start);
     EXPECT_GE(first.pixelSize(), 6);
-    if (!hidden && start == 12) {
+    if (narrow && start == 12) {
         EXPECT_EQ(first.pixelSize(), 12);
     } else if (first.pixelSize() < start) {
         // The largest size that fits: one pixel more, and a caption would not.
