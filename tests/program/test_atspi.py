@@ -235,7 +235,7 @@ def focus_follows_keys(p):
     p.press("Stopp")
     p.press("Zufall")
     p.focus_window()
-    focused = []  # (index in the table, name) of each cell that took the focus
+    focused = []  # what took the focus: (index in the table, name) of a cell, (role, name) of the rest
 
     def on_focus(event):
         if event.detail1 != 1:
@@ -244,7 +244,7 @@ def focus_follows_keys(p):
         if source.getRole() == pyatspi.ROLE_TABLE_CELL:
             focused.append((source.getIndexInParent(), source.name))
         else:
-            focused.append((source.getRoleName(), source.name))
+            focused.append((source.getRole(), source.name))
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     pump(0.3)
@@ -254,10 +254,13 @@ def focus_follows_keys(p):
     for _ in range(8):
         p.key("Tab")
         pump(0.2)
-        if focused and isinstance(focused[-1][0], int):
+        if focused and type(focused[-1][0]) is int:  # a cell's index, not a role
             break
     check(focused and focused[-1] == (0, first), f"Tab into the grid announces the top left cell: {focused}")
-    check(any(f == ("push button", "Zufall") for f in focused), f"the buttons had the focus on the way: {focused}")
+    # By the role, not its name, which AT-SPI 2.50 (Debian 13) renamed from
+    # "push button" to "button".
+    check(any(f == (pyatspi.ROLE_PUSH_BUTTON, "Zufall") for f in focused),
+          f"the buttons had the focus on the way: {focused}")
 
     col, row = 0, 0
     moves = [("Right", 1, 0), ("Right", 1, 0), ("Down", 0, 1), ("Down", 0, 1), ("Left", -1, 0),
