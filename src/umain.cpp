@@ -10,6 +10,7 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QShortcutEvent>
 #include <QTimer>
@@ -190,6 +191,18 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// The window keeps the size the form fixes. Qt 6.8 (Debian 13) on Wayland
+// takes whatever size the compositor configures, its own decorations
+// included, past the fixed size: a compositor's resize stretched the window
+// around the form, and client-side decorations cut the buttons off at the
+// bottom. Qt 6.4 keeps to the fixed size itself, and this never acts there.
+void TfrmMain::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (minimumSize() == maximumSize() && event->size() != minimumSize())
+        resize(minimumSize());
 }
 
 void TfrmMain::closeEvent(QCloseEvent *event)
