@@ -10,8 +10,9 @@
 namespace displaydiagnosis {
 
 struct Facts {
-    QString
-        platform; // -platform, else QT_QPA_PLATFORM: Qt's platforms in the order to try; empty: Qt's choice
+    // -platform, else QT_QPA_PLATFORM: the platforms to try, in order; empty
+    // where Qt chooses.
+    QString platform;
     QString xDisplay; // -display, else DISPLAY
     bool xSocket = true; // false only where a local X display has no socket
     QString waylandDisplay; // WAYLAND_DISPLAY
