@@ -242,10 +242,11 @@ void TDrawGrid::focusInEvent(QFocusEvent *event)
             Qt::QueuedConnection);
 }
 
-// Where the pointer is, in widget coordinates. Qt 6.4 rounds a widget's
-// mouse positions to whole widget pixels, and on a fractional scale that
-// can be a device pixel of the neighbouring cell; the position in the
-// window keeps the fraction. An event made up without a window position
+// Where the pointer is, in widget coordinates. Qt 6.4 (Debian 12) rounds a
+// widget's mouse positions to whole widget pixels, and on a fractional
+// scale that can be a device pixel of the neighbouring cell; the position
+// in the window keeps the fraction. Qt 6.8 (Debian 13) keeps it in both,
+// and the two agree. An event made up without a window position
 // (whose position in the window then differs from the widget's own by far
 // more than rounding) has only the widget's.
 QPointF TDrawGrid::pointerPos(const QMouseEvent *event) const

@@ -124,8 +124,8 @@ void TfrmMain::keepOnScreen()
     const QRect area = where->availableGeometry();
     const QRect frame = frameGeometry();
     // On a scaled screen Qt rounds a window's position and its size to the
-    // screen's pixels apart; the last position is the one whose window,
-    // rounded so, still ends inside.
+    // screen's pixels apart (Qt 6.4 and 6.8 alike); the last position is the
+    // one whose window, rounded so, still ends inside.
     const qreal ratio = where->devicePixelRatio();
     const auto fit = [ratio](int pos, int size, int first, int end) {
         const int last = int(std::floor((std::round(end * ratio) - std::round(size * ratio)) / ratio));
@@ -163,7 +163,9 @@ void TfrmMain::showEvent(QShowEvent *event)
 // gets a new buffer of another size, and Qt repaints the window into it, but
 // not its opaque children: the grid would stay blank there (or keep the old
 // title strip). So the window and the grid both paint once more, in full,
-// before the new buffer is shown.
+// before the new buffer is shown. Qt 6.4 (Debian 12) and Qt 6.8 (Debian 13)
+// alike leave the grid out after a switch of decorations; after a change of
+// scale neither has been seen to, and the repaint costs one paint there.
 void TfrmMain::repaintOnNewBuffer()
 {
     const QWindow *window = windowHandle();
@@ -197,7 +199,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 // takes whatever size the compositor configures, its own decorations
 // included, past the fixed size: a compositor's resize stretched the window
 // around the form, and client-side decorations cut the buttons off at the
-// bottom. Qt 6.4 keeps to the fixed size itself, and this never acts there.
+// bottom. Qt 6.4 (Debian 12) keeps to the fixed size itself.
 void TfrmMain::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
