@@ -234,6 +234,7 @@ void TfrmMain::SpielfeldSelectCell(int ACol, int ARow, bool &)
 {
     bool &cell = A(ACol + 1, ARow + 1);
     cell = !cell;
+    countAlive();
     wake();
 }
 
@@ -242,13 +243,28 @@ void TfrmMain::SpielfeldCellText(int ACol, int ARow, QString &AText)
     AText = A(ACol + 1, ARow + 1) ? QStringLiteral("lebendig") : QStringLiteral("tot");
 }
 
-void TfrmMain::SpielfeldSummaryText(QString &AText)
+static int aliveIn(const RAUM &field)
 {
     int alive = 0;
     for (int y = 1; y <= Rows; ++y)
         for (int x = 1; x <= Columns; ++x)
-            alive += A(x, y);
-    AText = QStringLiteral("%1 von %2 Zellen lebendig").arg(alive).arg(Columns * Rows);
+            alive += field(x, y);
+    return alive;
+}
+
+void TfrmMain::SpielfeldSummaryText(QString &AText)
+{
+    m_alive = aliveIn(A);
+    AText = QStringLiteral("%1 von %2 Zellen lebendig").arg(m_alive).arg(Columns * Rows);
+}
+
+void TfrmMain::countAlive()
+{
+    const int alive = aliveIn(A);
+    if (alive == m_alive)
+        return;
+    m_alive = alive;
+    Spielfeld->InvalidateSummary();
 }
 
 void TfrmMain::Auswerten()
@@ -268,9 +284,10 @@ void TfrmMain::Auswerten()
     // A field the step leaves as it was stays so at every later tick, until
     // something changes A: the timer sleeps till then, so that a still field
     // costs nothing at all. The animation runs on as the user sees it.
-    if (changed)
+    if (changed) {
+        countAlive();
         wake();
-    else
+    } else
         tmrAnimation->stop();
 }
 
@@ -303,6 +320,7 @@ void TfrmMain::btnLeerClick()
     clearField(A);
     clearField(B);
     Spielfeld->Repaint();
+    countAlive();
     wake();
 }
 
@@ -310,5 +328,6 @@ void TfrmMain::btnZufallClick()
 {
     ZUFALL(A);
     Spielfeld->Repaint();
+    countAlive();
     wake();
 }

@@ -61,10 +61,14 @@ private:
     void keepOnScreen();
     void repaintOnNewBuffer();
     void wake();
+    // Counts the live cells of A; where the count has changed, the grid's
+    // summary, which tells it, has too.
+    void countAlive();
 
     bool m_frameUnknown = true; // the window manager has not framed the window yet
     bool m_closed = false; // the close handler has run
     bool m_running = true; // the animation, as the user meets it
+    int m_alive = 0; // live cells in A, as last counted
     // What the window's buffer was last painted for: the decoration margins
     // drawn around the contents and the device pixel ratio.
     QMargins m_bufferMargins;
