@@ -505,5 +505,21 @@ void TDrawGrid::keyPressEvent(QKeyEvent *event)
         QFrame::keyPressEvent(event);
         return;
     }
-    trySelect(std::clamp(c, 0, m_cols - 1), std::clamp(r, 0, m_rows - 1));
+    c = std::clamp(c, 0, m_cols - 1);
+    r = std::clamp(r, 0, m_rows - 1);
+    // With Shift the current cell only moves: a way to read the grid cell
+    // by cell without changing anything.
+    if (event->modifiers() & Qt::ShiftModifier)
+        moveTo(c, r);
+    else
+        trySelect(c, r);
+}
+
+void TDrawGrid::moveTo(int col, int row)
+{
+    const Layout g = layout();
+    update(g.widgetRectOver(g.pixelsOf(QRect(m_current, QSize(1, 1)))));
+    m_current = {col, row};
+    update(g.widgetRectOver(g.pixelsOf(QRect(m_current, QSize(1, 1)))));
+    announceCurrentCell();
 }

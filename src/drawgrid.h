@@ -1,6 +1,7 @@
 // A grid of equal cells that the owner paints cell by cell: the grid only
 // lays the cells out, draws the lines between them and turns mouse, wheel and
-// key input into attempts to make a cell the current one. It knows nothing
+// key input into attempts to make a cell the current one (navigation keys
+// with Shift move the current cell without that attempt). It knows nothing
 // of what the cells stand for.
 #pragma once
 
@@ -155,6 +156,9 @@ private:
     QPointF pointerPos(const QMouseEvent *event) const;
     void paintFrame(const Layout &g);
     void trySelect(int col, int row);
+    // Makes a cell the current one without trying to select it: the owner
+    // hears nothing of it.
+    void moveTo(int col, int row);
     void dragTo(QPoint pixel);
     // Tells assistive technology that the current cell is where the focus
     // is, with what it holds now.

@@ -17,6 +17,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 using namespace unittavik;
 
@@ -50,6 +52,17 @@ TfrmMain::TfrmMain(QWidget *parent)
     for (QPushButton *button : {btnNext, btnStart, btnStopp, btnLeer, btnZufall})
         // A mnemonic clicks its button at once, every time.
         button->installEventFilter(this);
+    // A screen reader says what each command did, once its handler has run:
+    // by click, mnemonic or Space alike.
+    const std::pair<QPushButton *, std::function<QString()>> spoken[] = {
+        {btnNext, [this] { return QStringLiteral("Nächster Zeittakt: ") + aliveText(); }},
+        {btnStart, [] { return QStringLiteral("Animation läuft"); }},
+        {btnStopp, [] { return QStringLiteral("angehalten"); }},
+        {btnLeer, [this] { return QStringLiteral("leer: ") + aliveText(); }},
+        {btnZufall, [this] { return QStringLiteral("Zufall: ") + aliveText(); }},
+    };
+    for (const auto &[button, message] : spoken)
+        connect(button, &QPushButton::clicked, this, [this, message] { announce(this, message()); });
 
     tmrAnimation = new QTimer(this);
     tmrAnimation->setObjectName("tmrAnimation");
@@ -236,6 +249,11 @@ void TfrmMain::SpielfeldSelectCell(int ACol, int ARow, bool &)
     cell = !cell;
     countAlive();
     wake();
+    // Inverting the cell that already is the current one (a move against
+    // an edge) moves no focus, which a screen reader would speak: it hears
+    // of the cell here.
+    if (Spielfeld->hasFocus() && Spielfeld->currentCell() == QPoint(ACol, ARow))
+        announce(this, cell ? QStringLiteral("lebendig") : QStringLiteral("tot"));
 }
 
 void TfrmMain::SpielfeldCellText(int ACol, int ARow, QString &AText)
@@ -255,7 +273,17 @@ static int aliveIn(const RAUM &field)
 void TfrmMain::SpielfeldSummaryText(QString &AText)
 {
     m_alive = aliveIn(A);
-    AText = QStringLiteral("%1 von %2 Zellen lebendig").arg(m_alive).arg(Columns * Rows);
+    AText = aliveText();
+}
+
+QString TfrmMain::aliveText() const
+{
+    return QStringLiteral("%1 von %2 Zellen lebendig").arg(aliveIn(A)).arg(Columns * Rows);
+}
+
+QString TfrmMain::statusText() const
+{
+    return (m_running ? QStringLiteral("Animation läuft, ") : QStringLiteral("angehalten, ")) + aliveText();
 }
 
 void TfrmMain::countAlive()
