@@ -12,6 +12,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcutEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QWindow>
 
@@ -90,16 +92,33 @@ static QFont captionFace()
     return sans;
 }
 
+// Whether a button shows its whole caption: the text fits the contents
+// rectangle that the button's style (a style sheet's borders and padding
+// included) leaves for it, and the button is as wide as it asks to be.
+static bool captionFits(const QPushButton *button)
+{
+    if (button->sizeHint().width() > button->width())
+        return false;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    return button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width() <= contents.width();
+}
+
 // The captions share one size: 12 pixels, or what an application style
 // sheet sets for the buttons, or else the largest below that at which each
 // caption fits its button, down to 6. A style sheet that says nothing of the
-// buttons' font leaves them the caption face.
+// buttons' font leaves them the caption face. Where the sheet sets the size,
+// its size wins over any font set on the buttons, and only a sheet of the
+// buttons' own sets a smaller one.
 void TfrmMain::fitCaptions()
 {
     QPushButton *const buttons[] = {btnNext, btnStart, btnStopp, btnLeer, btnZufall};
     QFont font = captionFace();
     font.setPixelSize(12);
     int size = 12;
+    bool sheetSize = false;
     for (QPushButton *button : buttons) {
         button->setFont(font);
         // A style sheet takes effect here, and where it sets the font, its
@@ -109,17 +128,18 @@ void TfrmMain::fitCaptions()
         if (given.pixelSize() != 12 || button->font().family() != font.family()) {
             font = button->font();
             size = given.pixelSize();
+            sheetSize = sheetSize || given.pixelSize() != 12;
         }
     }
-    const auto allFit = [&] {
-        return std::all_of(std::begin(buttons), std::end(buttons),
-            [](const QPushButton *b) { return b->sizeHint().width() <= b->width(); });
-    };
+    const int sheetPixels = size;
     for (;;) {
         font.setPixelSize(size);
-        for (QPushButton *button : buttons)
+        for (QPushButton *button : buttons) {
+            if (sheetSize && size != sheetPixels)
+                button->setStyleSheet(QStringLiteral("QPushButton { font-size: %1px }").arg(size));
             button->setFont(font);
-        if (size <= 6 || allFit())
+        }
+        if (size <= 6 || std::all_of(std::begin(buttons), std::end(buttons), captionFits))
             break;
         --size;
     }
