@@ -435,7 +435,7 @@ void TDrawGrid::keyPressEvent(QKeyEvent *event)
 
 void TDrawGrid::moveTo(int col, int row)
 {
-    const Layout g = layout();
+    const GridLayout g = layout();
     update(g.widgetRectOver(g.pixelsOf(QRect(m_current, QSize(1, 1)))));
     m_current = {col, row};
     update(g.widgetRectOver(g.pixelsOf(QRect(m_current, QSize(1, 1)))));
