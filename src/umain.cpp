@@ -12,11 +12,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcutEvent>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 using namespace unittavik;
 
@@ -50,6 +54,17 @@ TfrmMain::TfrmMain(QWidget *parent)
     for (QPushButton *button : {btnNext, btnStart, btnStopp, btnLeer, btnZufall})
         // A mnemonic clicks its button at once, every time.
         button->installEventFilter(this);
+    // A screen reader says what each command did, once its handler has run:
+    // by click, mnemonic or Space alike.
+    const std::pair<QPushButton *, std::function<QString()>> spoken[] = {
+        {btnNext, [this] { return QStringLiteral("Nächster Zeittakt: ") + aliveText(); }},
+        {btnStart, [] { return QStringLiteral("Animation läuft"); }},
+        {btnStopp, [] { return QStringLiteral("angehalten"); }},
+        {btnLeer, [this] { return QStringLiteral("leer: ") + aliveText(); }},
+        {btnZufall, [this] { return QStringLiteral("Zufall: ") + aliveText(); }},
+    };
+    for (const auto &[button, message] : spoken)
+        connect(button, &QPushButton::clicked, this, [this, message] { announce(this, message()); });
 
     tmrAnimation = new QTimer(this);
     tmrAnimation->setObjectName("tmrAnimation");
@@ -77,16 +92,33 @@ static QFont captionFace()
     return sans;
 }
 
+// Whether a button shows its whole caption: the text fits the contents
+// rectangle that the button's style (a style sheet's borders and padding
+// included) leaves for it, and the button is as wide as it asks to be.
+static bool captionFits(const QPushButton *button)
+{
+    if (button->sizeHint().width() > button->width())
+        return false;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    return button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width() <= contents.width();
+}
+
 // The captions share one size: 12 pixels, or what an application style
 // sheet sets for the buttons, or else the largest below that at which each
 // caption fits its button, down to 6. A style sheet that says nothing of the
-// buttons' font leaves them the caption face.
+// buttons' font leaves them the caption face. Where the sheet sets the size,
+// its size wins over any font set on the buttons, and only a sheet of the
+// buttons' own sets a smaller one.
 void TfrmMain::fitCaptions()
 {
     QPushButton *const buttons[] = {btnNext, btnStart, btnStopp, btnLeer, btnZufall};
     QFont font = captionFace();
     font.setPixelSize(12);
     int size = 12;
+    bool sheetSize = false;
     for (QPushButton *button : buttons) {
         button->setFont(font);
         // A style sheet takes effect here, and where it sets the font, its
@@ -96,17 +128,18 @@ void TfrmMain::fitCaptions()
         if (given.pixelSize() != 12 || button->font().family() != font.family()) {
             font = button->font();
             size = given.pixelSize();
+            sheetSize = sheetSize || given.pixelSize() != 12;
         }
     }
-    const auto allFit = [&] {
-        return std::all_of(std::begin(buttons), std::end(buttons),
-            [](const QPushButton *b) { return b->sizeHint().width() <= b->width(); });
-    };
+    const int sheetPixels = size;
     for (;;) {
         font.setPixelSize(size);
-        for (QPushButton *button : buttons)
+        for (QPushButton *button : buttons) {
+            if (sheetSize && size != sheetPixels)
+                button->setStyleSheet(QStringLiteral("QPushButton { font-size: %1px }").arg(size));
             button->setFont(font);
-        if (size <= 6 || allFit())
+        }
+        if (size <= 6 || std::all_of(std::begin(buttons), std::end(buttons), captionFits))
             break;
         --size;
     }
@@ -234,7 +267,13 @@ void TfrmMain::SpielfeldSelectCell(int ACol, int ARow, bool &)
 {
     bool &cell = A(ACol + 1, ARow + 1);
     cell = !cell;
+    countAlive();
     wake();
+    // Inverting the cell that already is the current one (a move against
+    // an edge) moves no focus, which a screen reader would speak: it hears
+    // of the cell here.
+    if (Spielfeld->hasFocus() && Spielfeld->currentCell() == QPoint(ACol, ARow))
+        announce(this, cell ? QStringLiteral("lebendig") : QStringLiteral("tot"));
 }
 
 void TfrmMain::SpielfeldCellText(int ACol, int ARow, QString &AText)
@@ -242,13 +281,38 @@ void TfrmMain::SpielfeldCellText(int ACol, int ARow, QString &AText)
     AText = A(ACol + 1, ARow + 1) ? QStringLiteral("lebendig") : QStringLiteral("tot");
 }
 
-void TfrmMain::SpielfeldSummaryText(QString &AText)
+static int aliveIn(const RAUM &field)
 {
     int alive = 0;
     for (int y = 1; y <= Rows; ++y)
         for (int x = 1; x <= Columns; ++x)
-            alive += A(x, y);
-    AText = QStringLiteral("%1 von %2 Zellen lebendig").arg(alive).arg(Columns * Rows);
+            alive += field(x, y);
+    return alive;
+}
+
+void TfrmMain::SpielfeldSummaryText(QString &AText)
+{
+    m_alive = aliveIn(A);
+    AText = aliveText();
+}
+
+QString TfrmMain::aliveText() const
+{
+    return QStringLiteral("%1 von %2 Zellen lebendig").arg(aliveIn(A)).arg(Columns * Rows);
+}
+
+QString TfrmMain::statusText() const
+{
+    return (m_running ? QStringLiteral("Animation läuft, ") : QStringLiteral("angehalten, ")) + aliveText();
+}
+
+void TfrmMain::countAlive()
+{
+    const int alive = aliveIn(A);
+    if (alive == m_alive)
+        return;
+    m_alive = alive;
+    Spielfeld->InvalidateSummary();
 }
 
 void TfrmMain::Auswerten()
@@ -268,9 +332,10 @@ void TfrmMain::Auswerten()
     // A field the step leaves as it was stays so at every later tick, until
     // something changes A: the timer sleeps till then, so that a still field
     // costs nothing at all. The animation runs on as the user sees it.
-    if (changed)
+    if (changed) {
+        countAlive();
         wake();
-    else
+    } else
         tmrAnimation->stop();
 }
 
@@ -303,6 +368,7 @@ void TfrmMain::btnLeerClick()
     clearField(A);
     clearField(B);
     Spielfeld->Repaint();
+    countAlive();
     wake();
 }
 
@@ -310,5 +376,6 @@ void TfrmMain::btnZufallClick()
 {
     ZUFALL(A);
     Spielfeld->Repaint();
+    countAlive();
     wake();
 }

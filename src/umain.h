@@ -13,6 +13,7 @@ class QTimer;
 
 class TfrmMain : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString statusText READ statusText)
 
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
@@ -31,6 +32,9 @@ public:
     // "Start" to "Stopp". While it runs, the timer sleeps as long as the
     // field is still, and wakes as soon as anything changes it.
     bool running() const { return m_running; }
+    // The window's state in words, for a screen reader that asks for it:
+    // whether the animation runs and how many cells are alive.
+    QString statusText() const;
 
 public slots:
     // The handlers. The form umain.ui connects the buttons' clicks and the
@@ -61,10 +65,15 @@ private:
     void keepOnScreen();
     void repaintOnNewBuffer();
     void wake();
+    // Counts the live cells of A; where the count has changed, the grid's
+    // summary, which tells it, has too.
+    void countAlive();
+    QString aliveText() const;
 
     bool m_frameUnknown = true; // the window manager has not framed the window yet
     bool m_closed = false; // the close handler has run
     bool m_running = true; // the animation, as the user meets it
+    int m_alive = 0; // live cells in A, as last counted
     // What the window's buffer was last painted for: the decoration margins
     // drawn around the contents and the device pixel ratio.
     QMargins m_bufferMargins;

@@ -13,6 +13,8 @@
 #include <QFontInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -133,6 +135,21 @@ TEST_F(Window, MnemonicsClickAtOnceEveryTime)
 // desktop's sans. The size is 12 pixels, or what a style sheet sets for the
 // buttons (TAVIK_SHEET_BUTTON_PX, where the test runs with one), or else the
 // largest below that at which every caption fits.
+// How wide a button's caption is drawn, and how wide the rectangle its
+// style leaves for the caption.
+int captionWidth(const QPushButton *button)
+{
+    return button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+}
+
+int contentsWidth(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+}
+
 TEST_F(Window, CaptionsFitTheirButtons)
 {
     const QStringList installed = QFontDatabase::families();
@@ -156,6 +173,8 @@ TEST_F(Window, CaptionsFitTheirButtons)
         EXPECT_EQ(info.pixelSize(), first.pixelSize()) << "one size for all";
         EXPECT_LE(button->sizeHint().width(), button->width())
             << info.family().toStdString() << " at " << info.pixelSize() << " pixels";
+        EXPECT_LE(captionWidth(button), contentsWidth(button))
+            << "the whole caption within what the style leaves for it, at " << info.pixelSize() << " pixels";
         EXPECT_LE(button->sizeHint().height(), button->height());
     }
     EXPECT_LE(first.pixelSize(), start);
@@ -164,16 +183,21 @@ TEST_F(Window, CaptionsFitTheirButtons)
         EXPECT_EQ(first.pixelSize(), 12);
     } else if (first.pixelSize() < start) {
         // The largest size that fits: one pixel more, and a caption would not.
+        // A sheet that sets the size yields only to a sheet of the button's own.
         const QFont chosen = buttons[0]->font();
         QFont larger = chosen;
         larger.setPixelSize(chosen.pixelSize() + 1);
         bool oneTooWide = false;
         for (QPushButton *button : buttons) {
+            const QString own = button->styleSheet();
+            if (start != 12)
+                button->setStyleSheet(QString("QPushButton { font-size: %1px }").arg(larger.pixelSize()));
             button->setFont(larger);
-            oneTooWide = oneTooWide || button->sizeHint().width() > button->width();
-        }
-        for (QPushButton *button : buttons)
+            oneTooWide = oneTooWide || button->sizeHint().width() > button->width()
+                || captionWidth(button) > contentsWidth(button);
+            button->setStyleSheet(own);
             button->setFont(chosen);
+        }
         EXPECT_TRUE(oneTooWide) << first.pixelSize() + 1 << " pixels would fit as well";
     }
 }
