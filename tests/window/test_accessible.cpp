@@ -27,6 +27,7 @@ using namespace unittavik;
 using model::equal;
 
 using windowtest::centre;
+using windowtest::click;
 using windowtest::deliverEvents;
 using windowtest::mouse;
 using windowtest::pictureShowsA;
@@ -245,41 +246,24 @@ TEST_F(Accessible, FocusFollowsTheCurrentCell)
     EXPECT_EQ(std::pair(events.back().col, events.back().row), std::pair(0, 0));
     EXPECT_EQ(events.back().name, A(1, 1) ? "lebendig" : "tot") << "gaining the focus inverts nothing";
 
-    struct Case {
-        const char *name;
-        std::function<void()> act;
-        QPoint to;
-    };
-    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        return [this, k, m] { QTest::keyClick(grid, k, m); };
-    };
-    const auto wheel = [](int delta) { return [delta] { windowtest::wheel(centre(5, 5), delta); }; };
-    const Case cases[] = {
-        {"right", key(Qt::Key_Right), {1, 0}},
-        {"down", key(Qt::Key_Down), {1, 1}},
-        {"left", key(Qt::Key_Left), {0, 1}},
-        {"left at the edge", key(Qt::Key_Left), {0, 1}},
-        {"up", key(Qt::Key_Up), {0, 0}},
-        {"end", key(Qt::Key_End), {79, 0}},
-        {"ctrl+end", key(Qt::Key_End, Qt::ControlModifier), {79, 23}},
-        {"page up", key(Qt::Key_PageUp), {79, 0}},
-        {"home", key(Qt::Key_Home), {0, 0}},
-        {"wheel down", wheel(-120), {0, 1}},
-        {"wheel up", wheel(120), {0, 0}},
-        {"wheel up at the edge", wheel(120), {0, 0}},
-    };
-    for (const Case &tc : cases) {
+    for (const windowtest::Move &tc : windowtest::moves()) {
         SCOPED_TRACE(tc.name);
+        click(tc.from.x(), tc.from.y());
+        ASSERT_EQ(grid->currentCell(), tc.from);
         events.clear();
+        windowtest::Targets targets(grid);
         tc.act();
         ASSERT_EQ(grid->currentCell(), tc.to);
+        // One focus event for each cell the move went to, the last on the
+        // cell it ended on, with its state after the inversion.
         std::vector<Seen> focus;
         for (const Seen &s : events)
             if (s.type == QAccessible::Focus)
                 focus.push_back(s);
-        ASSERT_EQ(focus.size(), 1u);
-        EXPECT_EQ(std::pair(focus[0].col, focus[0].row), std::pair(tc.to.x(), tc.to.y()));
-        EXPECT_EQ(focus[0].name, A(tc.to.x() + 1, tc.to.y() + 1) ? "lebendig" : "tot")
+        ASSERT_EQ(focus.size(), targets.list.size());
+        ASSERT_FALSE(focus.empty());
+        EXPECT_EQ(std::pair(focus.back().col, focus.back().row), std::pair(tc.to.x(), tc.to.y()));
+        EXPECT_EQ(focus.back().name, A(tc.to.x() + 1, tc.to.y() + 1) ? "lebendig" : "tot")
             << "the state after the inversion";
         QAccessibleInterface *focused = table()->focusChild();
         ASSERT_TRUE(focused);
