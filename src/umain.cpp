@@ -557,7 +557,15 @@ bool TfrmMain::saveFile(const QString &path)
             return fail(QStringLiteral("Der Datenträger ist voll."));
         return fail(file.errorString());
     }
-    file.write(text);
+    // Qt 6.4's commit() loses a failure of the last write (a full disk)
+    // and renames the short file into place; flushed first, the failure
+    // shows, and the old file stays.
+    if (file.write(text) != text.size() || !file.flush()) {
+        const QString why = noRoom() ? QStringLiteral("Der Datenträger ist voll.") : file.errorString();
+        file.cancelWriting();
+        file.commit();
+        return fail(why);
+    }
     if (!file.commit())
         return fail(noRoom() ? QStringLiteral("Der Datenträger ist voll.") : file.errorString());
     m_folder = folder;
