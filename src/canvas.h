@@ -2,32 +2,13 @@
 // a rectangle with it, over the painter of the paint under way.
 #pragma once
 
+#include "gridgeometry.h"
+
 #include <QColor>
 #include <QPoint>
 #include <QRect>
 
 class QPainter;
-
-// How widget coordinates become device pixels on a screen scaled by sx and
-// sy: a widget x becomes device.x + round((x - widget.x) * sx), and a y the
-// same way. Each edge lands on a pixel boundary, and two rectangles that
-// share an edge in the widget share it on the device, so that neither a gap
-// nor an overlap nor a blended pixel appears between them. At a scale of 1
-// this is a plain shift.
-struct DeviceMapping {
-    QPoint widget; // a widget point ...
-    QPoint device; // ... and the device pixel corner it becomes
-    qreal sx = 1, sy = 1;
-
-    int x(int wx) const { return device.x() + qRound((wx - widget.x()) * sx); }
-    int y(int wy) const { return device.y() + qRound((wy - widget.y()) * sy); }
-    // The device pixels of a widget rectangle, edge by edge.
-    QRect map(const QRect &r) const
-    {
-        const int left = x(r.x()), top = y(r.y());
-        return QRect(left, top, x(r.x() + r.width()) - left, y(r.y() + r.height()) - top);
-    }
-};
 
 // A fill is the one thing a grid does for every cell it paints, so when the
 // painter draws into a 32-bit image (a window's backing store, as a rule)
@@ -35,10 +16,9 @@ struct DeviceMapping {
 // otherwise the painter does the work. Either way a fill covers whole device
 // pixels and stays inside the clip rectangle the grid sets.
 //
-// The direct path makes a tick about three times as fast: offscreen, a tick
-// in which 1, 10 and 100 % of the cells change took 16, 59 and 249 µs with
-// it and 41, 387 and 825 µs with every fill through the painter, whose set-up
-// for each small rectangle costs more than the pixels themselves.
+// The direct path makes a tick several times as fast as fills through the
+// painter, whose set-up for each small rectangle costs more than the pixels
+// themselves (the README has the figures).
 class TCanvas {
 public:
     QColor brushColor() const { return m_color; }

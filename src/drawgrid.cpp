@@ -15,21 +15,6 @@
 #include <cstdlib>
 #include <utility>
 
-namespace {
-// Whole numbers below and above, without a call into the maths library:
-// a paint asks for them for every rectangle it touches.
-int floorToInt(qreal v)
-{
-    const int i = int(v);
-    return i - (v < i);
-}
-int ceilToInt(qreal v)
-{
-    const int i = int(v);
-    return i + (v > i);
-}
-} // namespace
-
 TDrawGrid::TDrawGrid(QWidget *parent)
     : QFrame(parent)
 {
@@ -72,87 +57,20 @@ void TDrawGrid::setGridLineColor(const QColor &c)
     update();
 }
 
-// The layout on a device whose transform scales widget coordinates by sx
-// and sy and moves them by the widget's corner. Each ring of the frame and
-// each grid line, one widget pixel wide, becomes the scale rounded to whole
-// device pixels, at least one; the frame keeps to the control's outer edge
-// as Qt rounds it, and the cells fill what the lines leave, so that two of
-// them differ by a device pixel at most.
-TDrawGrid::Layout TDrawGrid::layout(const QTransform &toDevice) const
+// The layout for a painter's device transform, which scales widget
+// coordinates and moves them by the widget's corner.
+GridLayout TDrawGrid::layout(const QTransform &toDevice) const
 {
-    Layout g;
-    g.sx = toDevice.m11();
-    g.sy = toDevice.m22();
-    g.origin = QPointF(toDevice.dx(), toDevice.dy());
-    g.pitch = QSize(m_colWidth, m_rowHeight);
-    g.colsPerPixel = 1 / (m_colWidth * g.sx);
-    g.rowsPerPixel = 1 / (m_rowHeight * g.sy);
-    g.lineWidth = std::max(1, qRound(g.sx));
-    g.lineHeight = std::max(1, qRound(g.sy));
-    g.whole = QRect(QPoint(qRound(g.origin.x()), qRound(g.origin.y())),
-        QPoint(qRound(g.origin.x() + width() * g.sx) - 1, qRound(g.origin.y() + height() * g.sy) - 1));
-    const int rings = frameWidth();
-    g.inside = g.whole.adjusted(
-        rings * g.lineWidth, rings * g.lineHeight, -rings * g.lineWidth, -rings * g.lineHeight);
-    g.map = {contentsRect().topLeft(), g.inside.topLeft(), g.sx, g.sy};
-    g.cells = g.pixelsOf(QRect(0, 0, m_cols, m_rows)) & g.inside;
-    return g;
+    return layOutGrid(QPointF(toDevice.dx(), toDevice.dy()), toDevice.m11(), toDevice.m22(), size(),
+        frameWidth(), contentsRect().topLeft(), QSize(m_colWidth, m_rowHeight), m_cols, m_rows);
 }
 
 // On screen: the window's scale, and the grid's place in the window.
-TDrawGrid::Layout TDrawGrid::layout() const
+GridLayout TDrawGrid::layout() const
 {
     const qreal s = devicePixelRatioF();
     const QPointF corner = QPointF(mapTo(window(), QPoint(0, 0))) * s;
     return layout(QTransform(s, 0, 0, s, corner.x(), corner.y()));
-}
-
-int TDrawGrid::Layout::colAt(int x) const
-{
-    // A first guess from the mean width, then edge by edge to the column.
-    int c = floorToInt((x - map.device.x()) * colsPerPixel);
-    while (colEdge(c) > x)
-        --c;
-    while (colEdge(c + 1) <= x)
-        ++c;
-    return c;
-}
-
-int TDrawGrid::Layout::rowAt(int y) const
-{
-    int r = floorToInt((y - map.device.y()) * rowsPerPixel);
-    while (rowEdge(r) > y)
-        --r;
-    while (rowEdge(r + 1) <= y)
-        ++r;
-    return r;
-}
-
-QRect TDrawGrid::Layout::pixelsOf(const QRect &block) const
-{
-    return QRect(QPoint(colEdge(block.left()), rowEdge(block.top())),
-        QPoint(colEdge(block.right() + 1) - 1, rowEdge(block.bottom() + 1) - 1));
-}
-
-QPoint TDrawGrid::Layout::pixelAt(QPointF pos) const
-{
-    // The pointer sits on a whole device pixel, which comes back from
-    // widget coordinates as a whole number give or take the rounding of
-    // the division; the tolerance keeps it on that pixel.
-    constexpr qreal tolerance = 1.0 / 1024;
-    return QPoint(
-        floorToInt(origin.x() + pos.x() * sx + tolerance), floorToInt(origin.y() + pos.y() * sy + tolerance));
-}
-
-QRect TDrawGrid::Layout::widgetRectOver(const QRect &pixels) const
-{
-    // Qt takes a widget rectangle to the device pixels between its edges'
-    // rounded images; edges on or beyond the pixels' own are enough.
-    const int left = floorToInt((pixels.left() - origin.x()) / sx);
-    const int top = floorToInt((pixels.top() - origin.y()) / sy);
-    const int right = ceilToInt((pixels.right() + 1 - origin.x()) / sx);
-    const int bottom = ceilToInt((pixels.bottom() + 1 - origin.y()) / sy);
-    return QRect(left, top, right - left, bottom - top);
 }
 
 QRect TDrawGrid::cellRect(int col, int row) const
@@ -163,7 +81,7 @@ QRect TDrawGrid::cellRect(int col, int row) const
 
 QPoint TDrawGrid::cellAt(QPointF pos) const
 {
-    const Layout g = layout();
+    const GridLayout g = layout();
     const QPoint pixel = g.pixelAt(pos);
     if (!g.cells.contains(pixel))
         return {-1, -1};
@@ -190,7 +108,7 @@ void TDrawGrid::Update()
         return;
     // From cells to pixels once for all the marks, not once a mark: the
     // layout takes a while to work out.
-    const Layout g = layout();
+    const GridLayout g = layout();
     QRegion area;
     for (const QRect &block : std::exchange(m_invalid, QRegion()))
         area += g.widgetRectOver(g.pixelsOf(block));
@@ -200,7 +118,7 @@ void TDrawGrid::Update()
 void TDrawGrid::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const Layout g = layout(p.deviceTransform());
+    const GridLayout g = layout(p.deviceTransform());
     // The device pixels to paint: those Qt clips the paint to and will
     // show, each of them whatever a full paint gives it; without such a
     // clip, the whole control.
@@ -269,7 +187,7 @@ void TDrawGrid::paintEvent(QPaintEvent *)
 // and light along the bottom and the right (the other way round when
 // raised), the light sides running into the corners they share with the
 // dark ones.
-void TDrawGrid::paintFrame(const Layout &g)
+void TDrawGrid::paintFrame(const GridLayout &g)
 {
     QColor topLeft = palette().dark().color(), bottomRight = palette().light().color();
     if (frameShadow() == QFrame::Raised)
@@ -292,7 +210,7 @@ void TDrawGrid::trySelect(int col, int row)
     emit selectCell(col, row, CanSelect);
     // The handler may have changed what the target cell shows, whether the
     // move went through or not, and whether or not it was current already.
-    const Layout g = layout();
+    const GridLayout g = layout();
     update(g.widgetRectOver(g.pixelsOf(QRect(col, row, 1, 1))));
     if (CanSelect && m_current != QPoint(col, row)) {
         update(g.widgetRectOver(g.pixelsOf(QRect(m_current, QSize(1, 1)))));
@@ -372,7 +290,7 @@ void TDrawGrid::dragTo(QPoint pixel)
 {
     // Twice the device pixel coordinates: pixel centres are odd, cell edges
     // even, and all the arithmetic is exact.
-    const Layout g = layout();
+    const GridLayout g = layout();
     const qint64 u0 = 2 * m_dragPos.x() + 1, v0 = 2 * m_dragPos.y() + 1;
     const qint64 u1 = 2 * pixel.x() + 1, v1 = 2 * pixel.y() + 1;
     int c = g.colAt(m_dragPos.x()), r = g.rowAt(m_dragPos.y());

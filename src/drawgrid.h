@@ -102,42 +102,12 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
 
 private:
-    // Where the grid's pixels lie on a device: the control, the inside of
-    // its frame, the cells and their lines, all on whole device pixels.
-    struct Layout {
-        DeviceMapping map; // widget coordinates to device pixels, from the cells' corner
-        QPointF origin; // the widget's top left corner on the device, unrounded
-        qreal sx, sy; // device pixels per widget pixel
-        QSize pitch; // of a cell, in widget pixels
-        qreal colsPerPixel, rowsPerPixel; // how far a device pixel goes in columns and rows
-        int lineWidth, lineHeight; // a vertical line's width, a horizontal one's height
-        QRect whole; // the control, frame included
-        QRect inside; // within the frame
-        QRect cells; // the cells, lines included, as far as they lie inside
-
-        // Where column c begins, and where the one before it ends; for any
-        // c, also beyond the grid. Rows likewise.
-        int colEdge(int c) const { return map.x(map.widget.x() + c * pitch.width()); }
-        int rowEdge(int r) const { return map.y(map.widget.y() + r * pitch.height()); }
-        // The column, possibly beyond the grid, that takes in device x; rows
-        // likewise.
-        int colAt(int x) const;
-        int rowAt(int y) const;
-        // The pixels of a block of cells (given in columns and rows), lines
-        // included.
-        QRect pixelsOf(const QRect &block) const;
-        // The device pixel under a widget position.
-        QPoint pixelAt(QPointF pos) const;
-        // The smallest widget rectangle whose pixels, as Qt rounds them,
-        // take in the given device pixels.
-        QRect widgetRectOver(const QRect &pixels) const;
-    };
     // The layout for a painter's device transform, and the one on screen.
-    Layout layout(const QTransform &toDevice) const;
-    Layout layout() const;
+    GridLayout layout(const QTransform &toDevice) const;
+    GridLayout layout() const;
 
     QPointF pointerPos(const QMouseEvent *event) const;
-    void paintFrame(const Layout &g);
+    void paintFrame(const GridLayout &g);
     void trySelect(int col, int row);
     void dragTo(QPoint pixel);
 

@@ -5,17 +5,15 @@
 // argument names a pattern file to start with, and anything else is a
 // mistake. Where no display can be opened, the
 // program says so in a line and ends instead of aborting.
+#include "displaydiagnosis.h"
 #include "umain.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QDir>
 #include <QIcon>
-#include <QList>
 #include <QStringList>
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -30,106 +28,6 @@ const char usage[] = "Usage: tavik [OPTION]... [FILE]\n"
                      "\n"
                      "Qt's own options, such as -platform NAME and -display DISPLAY, work as in\n"
                      "every Qt program. The man page tavik(1) tells the rest.\n";
-
-// What Qt reports while it connects to the display. Kept back until it is
-// clear whether the connection works: if it does, it is passed on; if not,
-// one line of ours replaces Qt's advice about platform plugins.
-struct Message {
-    QtMsgType type;
-    QByteArray category;
-    QString text;
-};
-QList<Message> startupMessages;
-QtMessageHandler passOn = nullptr;
-
-// What Qt's platform plugins said about the displays they tried, read from
-// the messages held back.
-struct Attempts {
-    bool noWaylandPlugin = false; // Qt has no Wayland plugin to try
-    QString waylandFailure; // why the Wayland plugin could not connect, if it tried
-    bool xTried = false; // the X11 plugin tried and could not connect
-    QString xDisplay; // the X display it tried, empty where none was set
-};
-
-Attempts readAttempts()
-{
-    Attempts a;
-    const QString noPlugin = QStringLiteral("Could not find the Qt platform plugin \"wayland\"");
-    const QString noCompositor = QStringLiteral("Failed to create wl_display");
-    const QString noX = QStringLiteral("could not connect to display");
-    for (const Message &message : std::as_const(startupMessages)) {
-        if (message.text.startsWith(noPlugin))
-            a.noWaylandPlugin = true;
-        else if (message.text.startsWith(noCompositor))
-            a.waylandFailure = message.text.section('(', 1).section(')', 0, 0);
-        else if (message.text.startsWith(noX)) {
-            a.xTried = true;
-            a.xDisplay = message.text.mid(noX.size()).trimmed();
-        }
-    }
-    return a;
-}
-
-bool waylandFailed(const Attempts &a) { return a.noWaylandPlugin || !a.waylandFailure.isEmpty(); }
-
-// Qt's own messages about the Wayland attempt, which the lines of ours
-// replace.
-bool aboutWayland(const Message &message)
-{
-    return message.text.startsWith(QStringLiteral("Failed to create wl_display"))
-        || message.text.contains(QStringLiteral("platform plugin \"wayland\""));
-}
-
-// What went wrong with Wayland, in a line without the program's name. The
-// compositor is named by its socket, found as libwayland finds it.
-QString waylandProblem(const Attempts &a)
-{
-    if (a.noWaylandPlugin)
-        return QStringLiteral("Qt's Wayland platform plugin is not installed (package qt6-wayland)");
-    const QString name = qEnvironmentVariable("WAYLAND_DISPLAY", QStringLiteral("wayland-0"));
-    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (!name.startsWith('/') && runtime.isEmpty())
-        return QStringLiteral("cannot find the Wayland compositor's socket %1: XDG_RUNTIME_DIR is not set")
-            .arg(name);
-    return QStringLiteral("cannot connect to the Wayland compositor at %1 (%2)")
-        .arg(name.startsWith('/') ? name : runtime + '/' + name, a.waylandFailure);
-}
-
-// Qt gave up on every display it tried, or on the platform asked for: a line
-// for what failed on Wayland, a line for what failed on X11, and a hint where
-// no display was set at all.
-[[noreturn]] void noDisplay()
-{
-    const Attempts a = readAttempts();
-    const QString x
-        = a.xDisplay.isEmpty() ? QString() : QStringLiteral("cannot connect to display %1").arg(a.xDisplay);
-    if (waylandFailed(a)) {
-        std::fprintf(stderr, "tavik: %s\n", qPrintable(waylandProblem(a)));
-        // The X11 plugin tried too; it matters only where it had a display
-        // to try, or where Wayland failed for want of the plugin.
-        if (!x.isEmpty())
-            std::fprintf(stderr, "tavik: %s either\n", qPrintable(x));
-        else if (a.xTried && a.noWaylandPlugin)
-            std::fprintf(
-                stderr, "tavik: and there is no X server (XWayland) to use instead: DISPLAY is empty\n");
-    } else if (a.xTried) {
-        std::fprintf(stderr, "tavik: %s\ntavik: a graphical program needs a desktop session or an X server\n",
-            x.isEmpty() ? "no display is set (WAYLAND_DISPLAY and DISPLAY are empty)" : qPrintable(x));
-    } else {
-        std::fprintf(stderr, "tavik: %s\n",
-            startupMessages.isEmpty() ? "no display can be opened" : qPrintable(startupMessages.last().text));
-    }
-    std::fflush(stderr);
-    // Qt is half set up: leave at once, with nothing of it torn down.
-    std::_Exit(1);
-}
-
-void holdStartupMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
-{
-    if (type == QtFatalMsg)
-        noDisplay();
-    startupMessages.append({type, context.category, text});
-}
 
 } // namespace
 
@@ -152,19 +50,11 @@ int main(int argc, char *argv[])
     // menu entry, and with it to its icon, by this name.
     QGuiApplication::setDesktopFileName("org.tavik.tavik");
 
-    passOn = qInstallMessageHandler(holdStartupMessage);
+    // Where no display can be opened, a line or two of ours say why, and the
+    // program ends with status 1 instead of aborting.
+    displaydiagnosis::holdStartupMessages(displaydiagnosis::gather(argc, argv));
     QApplication application(argc, argv);
-    qInstallMessageHandler(passOn);
-    // Qt fell back from Wayland to X11 (XWayland, as a rule): a line of ours
-    // says why, instead of Qt's.
-    if (const Attempts a = readAttempts(); waylandFailed(a))
-        std::fprintf(
-            stderr, "tavik: %s; the window goes through X11 instead\n", qPrintable(waylandProblem(a)));
-    for (const Message &message : std::as_const(startupMessages))
-        if (!aboutWayland(message))
-            passOn(message.type, QMessageLogContext(nullptr, 0, nullptr, message.category.constData()),
-                message.text);
-    startupMessages.clear();
+    displaydiagnosis::releaseStartupMessages(QGuiApplication::platformName());
 
     // Qt has taken the options it knows out of the list; one file may stay.
     const QStringList rest = QCoreApplication::arguments().mid(1);

@@ -5,9 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
-#include <QLibraryInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -37,9 +34,7 @@ protected:
         if (!platform.isEmpty())
             env.insert("QT_QPA_PLATFORM", platform);
         env.insert("XDG_RUNTIME_DIR", runtime.path());
-        for (const QString &setting : settings)
-            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
-        return env;
+        return withSettings(env, settings);
     }
 
     Outcome run(const QStringList &arguments, const QString &display = {}, const QString &platform = {},
@@ -84,15 +79,21 @@ TEST_F(CommandLine, NoDisplayEndsWithAClearMessage)
     struct Case {
         const char *name;
         QString display;
+        QStringList settings;
         const char *says;
     };
     const Case cases[] = {
-        {"DISPLAY unset", {}, "no display is set (WAYLAND_DISPLAY and DISPLAY are empty)"},
-        {"DISPLAY names no server", ":4711", "cannot connect to display :4711"},
+        {"DISPLAY unset", {}, {}, "no display is set (WAYLAND_DISPLAY and DISPLAY are empty)"},
+        {"DISPLAY names no server", ":4711", {}, "cannot connect to display :4711"},
+        // Qt says nothing of its platform plugins, or stops at its first
+        // warning: the program still names what failed.
+        {"Qt's platform messages off", ":4711", {"QT_LOGGING_RULES=qt.qpa.*=false"},
+            "cannot connect to display :4711"},
+        {"warnings made fatal", ":4711", {"QT_FATAL_WARNINGS=1"}, "cannot connect to display :4711"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const Outcome r = run({}, c.display);
+        const Outcome r = run({}, c.display, {}, c.settings);
         EXPECT_EQ(r.status, QProcess::NormalExit) << "a crash or an abort";
         EXPECT_EQ(r.code, 1);
         EXPECT_EQ(r.out.toStdString(), "");
@@ -108,21 +109,11 @@ TEST_F(CommandLine, NoDisplayEndsWithAClearMessage)
 // opened.
 TEST_F(CommandLine, WaylandFailuresAreNamed)
 {
-    // The program once more, in a folder whose qt.conf gives it Qt's X11
-    // plugin and no other, as on a machine without qt6-wayland.
+    // The program once more, as on a machine without qt6-wayland.
     QTemporaryDir withoutWayland;
     ASSERT_TRUE(withoutWayland.isValid());
-    const QString folder = withoutWayland.path();
-    const QString program = folder + "/tavik";
-    ASSERT_TRUE(QFile::copy(testProgram(), program));
-    ASSERT_TRUE(QDir(folder).mkpath("plugins/platforms"));
-    const QString xcb = QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms/libqxcb.so";
-    ASSERT_TRUE(QFile::exists(xcb)) << xcb.toStdString();
-    ASSERT_TRUE(QFile::link(xcb, folder + "/plugins/platforms/libqxcb.so"));
-    QFile conf(folder + "/qt.conf");
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write("[Paths]\nPlugins=plugins\n");
-    conf.close();
+    const QString program = copyWithoutWaylandPlugin(withoutWayland.path());
+    ASSERT_FALSE(program.isEmpty());
 
     const QString socket = runtime.path() + "/wayland-9";
     struct Case {

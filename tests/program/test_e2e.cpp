@@ -33,8 +33,6 @@ using model::step;
 
 namespace {
 
-using Field = std::optional<RAUM>; // empty where a cell is neither black nor white
-
 class EndToEnd : public ::testing::Test {
 protected:
     void SetUp() override { launch(); }
@@ -57,9 +55,7 @@ protected:
         env.insert("DISPLAY", display);
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.remove("WAYLAND_DISPLAY");
-        for (const QString &setting : environment)
-            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
-        tavik.setProcessEnvironment(env);
+        tavik.setProcessEnvironment(withSettings(env, environment));
         tavik.setProcessChannelMode(QProcess::ForwardedChannels);
         tavik.start(testProgram(), arguments);
         ASSERT_TRUE(tavik.waitForStarted(5000)) << testProgram().toStdString();
@@ -141,18 +137,7 @@ protected:
     // Waits until the screen shows a field that passes the test.
     ::testing::AssertionResult shows(const std::function<bool(const RAUM &)> &test, int ms = 3000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        Field f;
-        do {
-            f = shown();
-            if (f && test(*f))
-                return ::testing::AssertionSuccess();
-            QThread::msleep(50);
-        } while (clock.elapsed() < ms);
-        if (!f)
-            return ::testing::AssertionFailure() << "the screen shows no clean grid";
-        return ::testing::AssertionFailure() << "the screen shows:\n" << gridpixels::text(*f);
+        return waitForField([this] { return shown(); }, test, ms);
     }
 
     ::testing::AssertionResult showsExactly(const std::set<std::pair<int, int>> &live)

@@ -21,7 +21,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -47,7 +46,9 @@ using model::step;
 
 namespace {
 
-using Field = std::optional<RAUM>; // empty where the screen shows no clean grid
+// The window's fixed size, as its form gives it.
+const QSize windowSize(TAVIK_WINDOW_WIDTH, TAVIK_WINDOW_HEIGHT);
+
 using Cells = std::set<std::pair<int, int>>; // live cells, 1-based as in the field
 
 const QString appId = QStringLiteral("org.tavik.tavik");
@@ -323,9 +324,7 @@ protected:
         } else {
             env.insert("QT_QPA_PLATFORM", "wayland");
         }
-        for (const QString &setting : settings)
-            env.insert(setting.section('=', 0, 0), setting.section('=', 1));
-        startClient(tavik, readableCopy(program), {}, env);
+        startClient(tavik, readableCopy(program), {}, withSettings(env, settings));
         ASSERT_TRUE(tavik.waitForStarted(5000));
         criteria = x11 ? "[class=\"^tavik$\"]" : "[app_id=\"^" + appId + "$\"]";
         QElapsedTimer clock;
@@ -365,8 +364,8 @@ protected:
         const QSize surface = w["border"].toString() == "csd" ? room.size() : rectOf(w["geometry"]).size();
         const QPoint centred(std::max(0, (room.width() - surface.width()) / 2),
             std::max(0, (room.height() - surface.height()) / 2));
-        const int side = (surface.width() - 1236) / 2;
-        const int top = surface.height() - 621 - side;
+        const int side = (surface.width() - windowSize.width()) / 2;
+        const int top = surface.height() - windowSize.height() - side;
         return rect.topLeft() + room.topLeft() + centred + QPoint(side, top) + QPoint(2, 2);
     }
 
@@ -393,20 +392,7 @@ protected:
     // Waits until the screen shows a field that passes the test, and keeps it.
     ::testing::AssertionResult shows(const std::function<bool(const RAUM &)> &test, int ms = 5000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        Field f;
-        do {
-            f = shown();
-            if (f && test(*f)) {
-                last = *f;
-                return ::testing::AssertionSuccess();
-            }
-            QThread::msleep(50);
-        } while (clock.elapsed() < ms);
-        if (!f)
-            return ::testing::AssertionFailure() << "the screen shows no clean grid";
-        return ::testing::AssertionFailure() << "the screen shows:\n" << gridpixels::text(*f);
+        return waitForField([this] { return shown(); }, test, ms, &last);
     }
 
     ::testing::AssertionResult showsExactly(const RAUM &expected)
@@ -414,16 +400,7 @@ protected:
         return shows([&](const RAUM &f) { return model::equal(f, expected); });
     }
 
-    ::testing::AssertionResult showsExactly(const Cells &live) { return showsExactly(fieldOf(live)); }
-
-    static RAUM fieldOf(const Cells &live)
-    {
-        RAUM f;
-        clearField(f);
-        for (const auto &[c, r] : live)
-            f(c, r) = true;
-        return f;
-    }
+    ::testing::AssertionResult showsExactly(const Cells &live) { return showsExactly(model::fieldOf(live)); }
 
     // The centre of a cell (0-based) in logical pixels of the layout.
     QPoint cellCentre(int c, int r) { return gridOrigin() + QPoint(c * 10 + 4, r * 20 + 9); }
@@ -512,7 +489,7 @@ protected:
         ASSERT_TRUE(showsExactly(live)) << "the drag inverts every cell it passes, once";
 
         altKey('n');
-        RAUM expected = step(fieldOf(live));
+        RAUM expected = step(model::fieldOf(live));
         EXPECT_TRUE(showsExactly(expected)) << "Alt+N steps the field";
         altKey('z');
         ASSERT_TRUE(shows([](const RAUM &r) { return std::abs(alive(r) - 960) < 160; }))
@@ -522,6 +499,16 @@ protected:
         EXPECT_TRUE(showsExactly(expected)) << "Alt+N steps the random field";
         altKey('l');
         EXPECT_TRUE(showsExactly(Cells {})) << "Alt+L clears it";
+    }
+
+    // The program's clients go through XWayland, with a US keyboard for
+    // xdotool's keys.
+    void throughX11()
+    {
+        x11 = true;
+        QProcessEnvironment env = clientEnvironment();
+        env.insert("DISPLAY", desktop->xDisplay);
+        client("setxkbmap", {"us"}, env);
     }
 
     QProcess tavik;
@@ -536,14 +523,22 @@ protected:
     void SetUp() override
     {
         Desktops::SetUp();
-        if (HasFatalFailure())
-            return;
-        x11 = true;
-        QProcessEnvironment env = clientEnvironment();
-        env.insert("DISPLAY", desktop->xDisplay);
-        client("setxkbmap", {"us"}, env);
+        if (!HasFatalFailure())
+            throughX11();
     }
 };
+// What holds the same natively (false) and through XWayland (true).
+class BothWays : public Desktops, public ::testing::WithParamInterface<bool> {
+protected:
+    void SetUp() override
+    {
+        Desktops::SetUp();
+        if (!HasFatalFailure() && GetParam())
+            throughX11();
+    }
+};
+INSTANTIATE_TEST_SUITE_P(On, BothWays, ::testing::Values(false, true),
+    [](const ::testing::TestParamInfo<bool> &info) { return info.param ? "XWayland" : "Wayland"; });
 
 TEST_F(Wayland, NativeWindowWithItsAppIdAndAFixedSize)
 {
@@ -553,16 +548,24 @@ TEST_F(Wayland, NativeWindowWithItsAppIdAndAFixedSize)
     EXPECT_EQ(w["shell"].toString(), "xdg_shell");
     EXPECT_EQ(w["name"].toString(), "tavik");
     EXPECT_EQ(w["type"].toString(), "floating_con") << "a fixed size window floats";
-    EXPECT_EQ(rectOf(w["geometry"]).size(), QSize(1236, 621));
+    EXPECT_EQ(rectOf(w["geometry"]).size(), windowSize);
     swaymsg({criteria, "resize", "set", "1500", "800"});
-    EXPECT_EQ(rectOf(window()["geometry"]).size(), QSize(1236, 621)) << "the size is fixed";
+    EXPECT_EQ(rectOf(window()["geometry"]).size(), windowSize) << "the size is fixed";
     EXPECT_TRUE(showsExactly(Cells {})) << "a clean, all white grid";
 }
 
-TEST_F(Wayland, ClicksADragAndTheAltKeysAgainstTheModel)
+TEST_P(BothWays, ClicksADragAndTheAltKeysAgainstTheModel)
 {
-    launch(false);
+    launch(GetParam());
     drive();
+}
+
+TEST_P(BothWays, TwoCloseRequestsEndWithStatusZero)
+{
+    launch(GetParam());
+    altKey('z');
+    closeTwice();
+    EXPECT_TRUE(endsWithStatusZero());
 }
 
 // The compositor switches the running window to client-side decorations
@@ -618,28 +621,6 @@ TEST_F(Wayland, ScaleChangesKeepTheField)
     swaymsg({"output", "HEADLESS-1", "resolution", "1920x1080", "scale", "1"});
 }
 
-TEST_F(Wayland, TwoCloseRequestsEndWithStatusZero)
-{
-    launch(false);
-    altKey('z');
-    closeTwice();
-    EXPECT_TRUE(endsWithStatusZero());
-}
-
-// A compositor that is not there is named by its socket.
-TEST_F(Wayland, AnUnreachableCompositorIsNamed)
-{
-    QProcessEnvironment env = clientEnvironment();
-    env.insert("WAYLAND_DISPLAY", "wayland-9");
-    startClient(tavik, readableCopy(testProgram()), {}, env);
-    ASSERT_TRUE(tavik.waitForFinished(10000));
-    EXPECT_EQ(tavik.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(tavik.exitCode(), 1);
-    EXPECT_EQ(errors(),
-        "tavik: cannot connect to the Wayland compositor at " + desktop->runtime.path().toStdString()
-            + "/wayland-9 (No such file or directory)\n");
-}
-
 TEST_F(XWayland, WindowWithItsClassAndAFixedSize)
 {
     launch(true);
@@ -648,7 +629,7 @@ TEST_F(XWayland, WindowWithItsClassAndAFixedSize)
     EXPECT_EQ(w["window_properties"]["class"].toString(), "tavik");
     EXPECT_EQ(w["name"].toString(), "tavik");
     EXPECT_EQ(w["type"].toString(), "floating_con");
-    EXPECT_EQ(rectOf(w["geometry"]).size(), QSize(1236, 621));
+    EXPECT_EQ(rectOf(w["geometry"]).size(), windowSize);
     // On X11 a window manager may resize any window, and sway does, asked
     // to; the program fixes its size in the hints window managers go by.
     QProcessEnvironment env = clientEnvironment();
@@ -657,23 +638,10 @@ TEST_F(XWayland, WindowWithItsClassAndAFixedSize)
         client("xdotool", {"search", "--onlyvisible", "--pid", QString::number(tavik.processId())}, env))
                            .trimmed();
     const QString hints = QString::fromLocal8Bit(client("xprop", {"-id", id, "WM_NORMAL_HINTS"}, env));
-    EXPECT_TRUE(hints.contains("program specified minimum size: 1236 by 621")) << hints.toStdString();
-    EXPECT_TRUE(hints.contains("program specified maximum size: 1236 by 621")) << hints.toStdString();
+    const QString size = QStringLiteral("%1 by %2").arg(windowSize.width()).arg(windowSize.height());
+    EXPECT_TRUE(hints.contains("program specified minimum size: " + size)) << hints.toStdString();
+    EXPECT_TRUE(hints.contains("program specified maximum size: " + size)) << hints.toStdString();
     EXPECT_TRUE(showsExactly(Cells {}));
-}
-
-TEST_F(XWayland, ClicksADragAndTheAltKeysAgainstTheModel)
-{
-    launch(true);
-    drive();
-}
-
-TEST_F(XWayland, TwoCloseRequestsEndWithStatusZero)
-{
-    launch(true);
-    altKey('z');
-    closeTwice();
-    EXPECT_TRUE(endsWithStatusZero());
 }
 
 // Without Qt's Wayland plugin the program falls back on XWayland by itself
@@ -681,26 +649,13 @@ TEST_F(XWayland, TwoCloseRequestsEndWithStatusZero)
 TEST_F(XWayland, WithoutTheWaylandPluginTheWindowGoesThroughX11)
 {
     const QString folder = desktop->programs.path() + "/without-wayland";
-    ASSERT_TRUE(QDir().mkpath(folder + "/plugins/platforms"));
-    const QString xcb = QLibraryInfo::path(QLibraryInfo::PluginsPath) + "/platforms/libqxcb.so";
-    QFile::remove(folder + "/plugins/platforms/libqxcb.so");
-    ASSERT_TRUE(QFile::copy(xcb, folder + "/plugins/platforms/libqxcb.so"));
-    QFile conf(folder + "/qt.conf");
-    ASSERT_TRUE(conf.open(QIODevice::WriteOnly));
-    conf.write("[Paths]\nPlugins=plugins\n");
-    conf.close();
-    QFile::remove(folder + "/tavik");
-    ASSERT_TRUE(QFile::copy(testProgram(), folder + "/tavik"));
-    for (const QString &f : {folder, folder + "/plugins", folder + "/plugins/platforms"})
-        ::chmod(QFile::encodeName(f).constData(), 0755);
-    for (const QString &f :
-        {folder + "/tavik", folder + "/qt.conf", folder + "/plugins/platforms/libqxcb.so"})
-        ::chmod(QFile::encodeName(f).constData(), 0755);
+    const QString program = copyWithoutWaylandPlugin(folder);
+    ASSERT_FALSE(program.isEmpty());
 
     QProcessEnvironment env = clientEnvironment();
     env.insert("DISPLAY", desktop->xDisplay);
     env.insert("XDG_SESSION_TYPE", "wayland");
-    startClient(tavik, folder + "/tavik", {}, env);
+    startClient(tavik, program, {}, env);
     ASSERT_TRUE(tavik.waitForStarted(5000));
     criteria = "[class=\"^tavik$\"]";
     QElapsedTimer clock;

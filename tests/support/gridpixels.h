@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace gridpixels {
@@ -126,6 +125,48 @@ inline ::testing::AssertionResult readField(
     return ::testing::AssertionSuccess();
 }
 
+// The colours around the cells: the frame, dark at the top and left and
+// light at the bottom and right, and the plain strip beside and below the
+// cells.
+struct Surround {
+    QRgb dark, light, base;
+};
+
+// Every pixel of a picture of the whole grid as the layout read from it
+// says it must be: the frame and the strip in their colours, the cells
+// black or white as field holds them, their lines silver.
+inline ::testing::AssertionResult showsField(const QImage &image, const Axis &columns, const Axis &rows,
+    const unittavik::RAUM &field, const Surround &around)
+{
+    const int width = image.width(), height = image.height(), frame = columns.frame;
+    const int cellsRight = columns.begin.back(), cellsBottom = rows.begin.back();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const bool nearTopLeft = x < frame || y < frame;
+            const bool nearBottomRight = x >= width - frame || y >= height - frame;
+            const QRgb actual = image.pixel(x, y);
+            bool right;
+            if (nearTopLeft && nearBottomRight) // a corner the two sides share
+                right = actual == around.dark || actual == around.light;
+            else if (nearTopLeft)
+                right = actual == around.dark;
+            else if (nearBottomRight)
+                right = actual == around.light;
+            else if (x >= cellsRight || y >= cellsBottom)
+                right = actual == around.base;
+            else {
+                const int c = columns.cellAt(x), r = rows.cellAt(y);
+                const bool onLine = x >= columns.line[c] || y >= rows.line[r];
+                right = actual == (onLine ? silver : field(c + 1, r + 1) ? black : white);
+            }
+            if (!right)
+                return ::testing::AssertionFailure()
+                    << "pixel (" << x << ", " << y << ") is " << std::hex << actual << std::dec << "; cell "
+                    << columns.cellAt(x) << ", " << rows.cellAt(y);
+        }
+    return ::testing::AssertionSuccess();
+}
+
 // The field a picture shows of a grid drawn at a whole scale, the cells'
 // top left corner at origin: each cell all black or all white inside its
 // silver right and bottom line, as many pixels a widget pixel as the scale.
@@ -155,18 +196,6 @@ inline std::optional<unittavik::RAUM> fieldAt(const QImage &picture, QPoint orig
             field(c + 1, r + 1) = colour == black;
         }
     return field;
-}
-
-// A field as text, a line a row: '#' alive, '.' dead.
-inline std::string text(const unittavik::RAUM &field)
-{
-    std::string s;
-    for (int r = 1; r <= unittavik::Rows; ++r) {
-        for (int c = 1; c <= unittavik::Columns; ++c)
-            s += field(c, r) ? '#' : '.';
-        s += '\n';
-    }
-    return s;
 }
 
 } // namespace gridpixels

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace model {
 
@@ -32,6 +33,28 @@ inline bool equal(const RAUM &a, const RAUM &b) { return std::memcmp(&a, &b, siz
 inline int alive(const RAUM &r)
 {
     return static_cast<int>(std::count(r.cells, r.cells + Columns * Rows, true));
+}
+
+// A field with the given cells alive, each given 1-based as (x, y).
+template <class Cells> RAUM fieldOf(const Cells &live)
+{
+    RAUM r;
+    unittavik::clearField(r);
+    for (const auto &[x, y] : live)
+        r(x, y) = true;
+    return r;
+}
+
+// A field as text, a line a row: '#' alive, '.' dead.
+inline std::string text(const RAUM &r)
+{
+    std::string s;
+    for (int y = 1; y <= Rows; ++y) {
+        for (int x = 1; x <= Columns; ++x)
+            s += r(x, y) ? '#' : '.';
+        s += '\n';
+    }
+    return s;
 }
 
 } // namespace model

@@ -1,11 +1,21 @@
 #include "windowtest.h"
 
-#include "unittavik.h"
+#include "gridpixels.h"
+#include "model.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTest>
+#include <QWheelEvent>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
 
 using namespace unittavik;
 
@@ -13,6 +23,7 @@ namespace windowtest {
 
 namespace {
 QStringList *collected = nullptr;
+QPointer<TfrmMain> opened; // the window open made, until it is gone
 
 void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &text)
 {
@@ -26,33 +37,37 @@ void open(QStringList &warnings)
     collected = &warnings;
     const auto previous = qInstallMessageHandler(collectWarnings);
     frmMain = new TfrmMain;
+    opened = frmMain;
     qInstallMessageHandler(previous);
     collected = nullptr;
     frmMain->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(frmMain));
 }
 
+::testing::AssertionResult close()
+{
+    if (opened && opened->isVisible())
+        opened->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmMain = nullptr;
+    if (!opened.isNull())
+        return ::testing::AssertionFailure() << "closing did not free the window";
+    return ::testing::AssertionSuccess();
+}
+
 QImage screenshot() { return frmMain->screen()->grabWindow(frmMain->winId()).toImage(); }
 
 ::testing::AssertionResult pictureShowsA()
 {
-    const QImage image = screenshot().convertToFormat(QImage::Format_RGB32);
     const TDrawGrid *grid = frmMain->Spielfeld;
-    const QPoint o = grid->mapTo(frmMain, grid->cellRect(0, 0).topLeft());
-    const QRgb silver = qRgb(192, 192, 192);
-    for (int c = 0; c < Columns; ++c)
-        for (int r = 0; r < Rows; ++r) {
-            const QRgb colour = A(c + 1, r + 1) ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
-            for (int dx = 0; dx < 10; ++dx)
-                for (int dy = 0; dy < 20; ++dy) {
-                    const QRgb expected = dx == 9 || dy == 19 ? silver : colour;
-                    const QRgb actual = image.pixel(o.x() + c * 10 + dx, o.y() + r * 20 + dy);
-                    if (actual != expected)
-                        return ::testing::AssertionFailure()
-                            << "cell (" << c << ", " << r << ") pixel (" << dx << ", " << dy << ") is "
-                            << std::hex << actual << ", not " << expected << "; A holds " << A(c + 1, r + 1);
-                }
-        }
+    const QPoint origin = grid->mapTo(frmMain, grid->cellRect(0, 0).topLeft());
+    const auto shown = gridpixels::fieldAt(screenshot(), origin, 1);
+    if (!shown)
+        return ::testing::AssertionFailure() << "the screen shows no clean grid";
+    if (!model::equal(*shown, A))
+        return ::testing::AssertionFailure() << "the screen shows\n"
+                                             << model::text(*shown) << "where A holds\n"
+                                             << model::text(A);
     return ::testing::AssertionSuccess();
 }
 
@@ -63,15 +78,60 @@ void mouse(QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButto
     QApplication::sendEvent(grid, &e);
 }
 
+void wheel(QPointF at, int delta, bool sideways, Qt::MouseButtons held)
+{
+    TDrawGrid *grid = frmMain->Spielfeld;
+    QWheelEvent e(at, grid->mapToGlobal(at), QPoint(), sideways ? QPoint(delta, 0) : QPoint(0, delta), held,
+        Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid, &e);
+}
+
 QPoint centre(int c, int r) { return frmMain->Spielfeld->cellRect(c, r).center(); }
+
+void click(int c, int r)
+{
+    mouse(QEvent::MouseButtonPress, centre(c, r), Qt::LeftButton, Qt::LeftButton);
+    mouse(QEvent::MouseButtonRelease, centre(c, r), Qt::LeftButton, Qt::NoButton);
+}
+
+Targets::Targets(TDrawGrid *grid)
+    : start(A)
+{
+    m_connection = QObject::connect(
+        grid, &TDrawGrid::selectCell, [this](int c, int r, bool &) { list.emplace_back(c, r); });
+}
+
+Targets::~Targets() { QObject::disconnect(m_connection); }
+
+unittavik::RAUM Targets::expected() const
+{
+    unittavik::RAUM r = start;
+    for (auto [c, row] : list)
+        r(c + 1, row + 1) = !r(c + 1, row + 1);
+    return r;
+}
 
 } // namespace windowtest
 
 // The window tests run on the offscreen platform unless told otherwise, on
 // a screen of 1920 x 1080 where the window opens where it always does (the
-// platform's own screen is too small for it).
+// platform's own screen is too small for it). Tests that need the
+// accessibility bus name the script that makes a session with one in
+// TAVIK_ATSPI_SESSION; the test program then starts itself again inside
+// it, unless it is there already or only lists its tests.
 int main(int argc, char **argv)
 {
+    const char *session = std::getenv("TAVIK_ATSPI_SESSION");
+    const bool listing = std::any_of(
+        argv + 1, argv + argc, [](const char *a) { return std::strcmp(a, "--gtest_list_tests") == 0; });
+    if (session && *session && !std::getenv("TAVIK_ATSPI_SESSION_BUS") && !listing) {
+        std::vector<char *> args {const_cast<char *>(session)};
+        args.insert(args.end(), argv, argv + argc);
+        args.push_back(nullptr);
+        execv(session, args.data());
+        std::perror(session);
+        return 1;
+    }
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TAVIK_OFFSCREEN_SCREEN);

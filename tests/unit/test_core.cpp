@@ -7,6 +7,7 @@
 
 #include <bitset>
 #include <cstring>
+#include <optional>
 #include <random>
 #include <string>
 #include <utility>
@@ -18,26 +19,6 @@ using model::alive;
 namespace {
 
 using Cells = std::vector<std::pair<int, int>>; // live cells, 1-based (x, y)
-
-RAUM fieldOf(const Cells &live)
-{
-    RAUM r;
-    clearField(r);
-    for (auto [x, y] : live)
-        r(x, y) = true;
-    return r;
-}
-
-std::string describe(const RAUM &r)
-{
-    std::string s;
-    for (int y = 1; y <= Rows; ++y) {
-        for (int x = 1; x <= Columns; ++x)
-            s += r(x, y) ? '#' : '.';
-        s += '\n';
-    }
-    return s;
-}
 
 ZAHL node(ZAHL anchor, int i)
 {
@@ -73,7 +54,8 @@ TEST_F(Step, MatchesModularReferenceOnRandomFields)
             ASSERT_EQ(X, XA);
             ASSERT_EQ(Y, YA);
             reference = model::step(reference);
-            ASSERT_EQ(describe(B), describe(reference)) << "field " << field << ", generation " << g + 1;
+            ASSERT_EQ(model::text(B), model::text(reference))
+                << "field " << field << ", generation " << g + 1;
             copyField(B, A);
         }
     }
@@ -159,56 +141,64 @@ TEST_F(Step, KnownPatterns)
         {"rows 24 and 1 hold across the wrap", fullRows({24, 1}), {fullRows({24, 1}), fullRows({24, 1})}},
     };
     for (const auto &c : cases) {
-        A = fieldOf(c.start);
+        A = model::fieldOf(c.start);
         for (std::size_t g = 0; g < c.generations.size(); ++g) {
             generation();
-            EXPECT_EQ(describe(A), describe(fieldOf(c.generations[g]))) << c.name << ", generation " << g + 1;
+            EXPECT_EQ(model::text(A), model::text(model::fieldOf(c.generations[g])))
+                << c.name << ", generation " << g + 1;
         }
     }
 }
 
-TEST(RandomFill, FairCoinPerCellAndBTouchedNot)
+// Each fill, from a seed or from the clock, over a field of garbage: only
+// alive or dead, about half alive, B untouched; from a seed, exactly the
+// field a fresh generator of that seed gives when its draws go row by row
+// and the top bit of each decides; and unrelated to the field before.
+TEST(RandomFill, FairCoinDrawnRowByRowFromTheSeed)
 {
+    struct Case {
+        const char *name;
+        std::optional<std::uint32_t> seed; // none: from the clock
+    };
+    const Case cases[] = {
+        {"seed 0", 0u},
+        {"seed 1", 1u},
+        {"seed 7", 7u},
+        {"seed 8", 8u},
+        {"seed 12345", 12345u},
+        {"the largest seed", 0xFFFFFFFFu},
+        {"the clock", std::nullopt},
+    };
     std::memset(B.cells, 1, sizeof B.cells);
     const RAUM bBefore = B;
-    for (std::uint32_t seed : {0u, 1u, 42u, 0xFFFFFFFFu}) {
+    RAUM before;
+    clearField(before);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
         std::memset(A.cells, 0xAB, sizeof A.cells); // garbage to overwrite
-        ZUFALL(A, seed);
+        if (c.seed)
+            ZUFALL(A, *c.seed);
+        else
+            ZUFALL(A);
         unsigned char bytes[sizeof A.cells];
         std::memcpy(bytes, A.cells, sizeof bytes);
         for (unsigned char b : bytes)
-            ASSERT_LE(b, 1) << "seed " << seed;
+            ASSERT_LE(b, 1);
         // 960 expected, standard deviation about 22: 7 of them either way.
-        EXPECT_NEAR(alive(A), 960, 160) << "seed " << seed;
+        EXPECT_NEAR(alive(A), 960, 160);
+        EXPECT_EQ(0, std::memcmp(&bBefore, &B, sizeof B));
+        if (c.seed) {
+            std::mt19937 g(*c.seed);
+            for (int y = 1; y <= Rows; ++y)
+                for (int x = 1; x <= Columns; ++x)
+                    ASSERT_EQ(A(x, y), g() < 0x80000000u) << "cell (" << x << ", " << y << ")";
+        }
+        int same = 0;
+        for (int i = 0; i < Columns * Rows; ++i)
+            same += A.cells[i] == before.cells[i];
+        EXPECT_NEAR(same, 960, 160) << "the field before and this one should be unrelated";
+        before = A;
     }
-    EXPECT_EQ(0, std::memcmp(&bBefore, &B, sizeof B));
-
-    ZUFALL(A); // from the clock
-    EXPECT_NEAR(alive(A), 960, 160);
-    EXPECT_EQ(0, std::memcmp(&bBefore, &B, sizeof B));
-}
-
-TEST(RandomFill, SeedDecidesTheField)
-{
-    RAUM one, two, three;
-    ZUFALL(one, 7);
-    ZUFALL(two, 7);
-    ZUFALL(three, 8);
-    EXPECT_EQ(0, std::memcmp(&one, &two, sizeof one));
-    int same = 0;
-    for (int i = 0; i < Columns * Rows; ++i)
-        same += one.cells[i] == three.cells[i];
-    EXPECT_NEAR(same, 960, 160) << "fields of different seeds should be unrelated";
-}
-
-TEST(RandomFill, DrawsRowByRowFromTheTopBit)
-{
-    RAUM r;
-    ZUFALL(r, 12345);
-    std::mt19937 g(12345);
-    for (int y = 1; y <= Rows; ++y)
-        for (int x = 1; x <= Columns; ++x)
-            ASSERT_EQ(r(x, y), g() < 0x80000000u) << "cell (" << x << ", " << y << ")";
 }
 
 } // namespace

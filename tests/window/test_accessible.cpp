@@ -17,7 +17,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <functional>
@@ -63,13 +62,11 @@ void record(QAccessibleEvent *event)
     seen->push_back(s);
 }
 
-class Accessible : public ::testing::Test {
+class Accessible : public windowtest::Fixture<> {
 public:
     void SetUp() override
     {
-        windowtest::open(warnings);
-        windowGuard = frmMain;
-        grid = frmMain->Spielfeld;
+        Fixture::SetUp();
         QAccessible::installUpdateHandler(record);
         QAccessible::setActive(true);
         clock.start();
@@ -81,11 +78,7 @@ public:
         seen = nullptr;
         QAccessible::setActive(false);
         QAccessible::installUpdateHandler(nullptr);
-        if (windowGuard)
-            windowGuard->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(windowGuard.isNull());
-        frmMain = nullptr;
+        Fixture::TearDown();
     }
 
     QAccessibleInterface *table() const { return QAccessible::queryAccessibleInterface(grid); }
@@ -106,9 +99,6 @@ public:
         return ::testing::AssertionSuccess();
     }
 
-    QStringList warnings;
-    QPointer<TfrmMain> windowGuard;
-    TDrawGrid *grid = nullptr;
     std::vector<Seen> events;
 };
 
@@ -260,14 +250,7 @@ TEST_F(Accessible, FocusFollowsTheCurrentCell)
     const auto key = [this](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         return [this, k, m] { QTest::keyClick(grid, k, m); };
     };
-    const auto wheel = [this](int delta) {
-        return [this, delta] {
-            const QPointF p = centre(5, 5);
-            QWheelEvent e(p, grid->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                Qt::NoScrollPhase, false);
-            QApplication::sendEvent(grid, &e);
-        };
-    };
+    const auto wheel = [](int delta) { return [delta] { windowtest::wheel(centre(5, 5), delta); }; };
     const Case cases[] = {
         {"right", key(Qt::Key_Right), {1, 0}},
         {"down", key(Qt::Key_Down), {1, 1}},
@@ -346,59 +329,6 @@ TEST_F(Accessible, TicksSendNoCellEventsAndTheSummaryIsCalm)
         EXPECT_GE(s.at - last, 500);
         last = s.at;
     }
-}
-
-// With no assistive technology listening, none of the window's own
-// accessible objects is made and the grid sends no event, whatever the
-// window does. (Qt asks for objects as it shows widgets or sets their texts
-// and keeps what it gets; for the window, its panel and its grid, that is
-// then Qt's plain kind.) Once a listener comes, they are the window's own.
-TEST(AccessibleInactive, NothingIsMadeOrSentUntilAListenerComes)
-{
-    ASSERT_FALSE(QAccessible::isActive());
-    std::vector<Seen> events;
-    seen = &events;
-    QAccessible::installUpdateHandler(record);
-
-    QStringList warnings;
-    windowtest::open(warnings);
-    QPointer<TfrmMain> window = frmMain;
-    TDrawGrid *grid = frmMain->Spielfeld;
-    QApplication::setActiveWindow(frmMain);
-    grid->setFocus(Qt::TabFocusReason);
-    mouse(QEvent::MouseButtonPress, centre(4, 4), Qt::LeftButton, Qt::LeftButton);
-    mouse(QEvent::MouseButtonRelease, centre(4, 4), Qt::LeftButton, Qt::NoButton);
-    QTest::keyClick(grid, Qt::Key_Right);
-    QTest::mouseClick(frmMain->btnZufall, Qt::LeftButton);
-    for (int i = 0; i < 5; ++i)
-        frmMain->Auswerten();
-    grid->clickCell(9, 9);
-    deliverEvents();
-    for (const Seen &s : events)
-        EXPECT_NE(s.role, QAccessible::Cell) << "an event of type " << s.type << " about a cell";
-
-    const std::pair<QWidget *, QAccessible::Role> ours[] = {{frmMain, QAccessible::Window},
-        {frmMain->pnlBottom, QAccessible::Grouping}, {grid, QAccessible::Table}};
-    for (auto [widget, role] : ours) {
-        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
-        ASSERT_TRUE(iface);
-        EXPECT_NE(iface->role(), role) << widget->objectName().toStdString() << ": Qt's plain kind";
-    }
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(grid)->tableInterface(), nullptr);
-
-    QAccessible::setActive(true); // as a screen reader that starts now
-    for (auto [widget, role] : ours)
-        EXPECT_EQ(QAccessible::queryAccessibleInterface(widget)->role(), role)
-            << widget->objectName().toStdString();
-    ASSERT_TRUE(QAccessible::queryAccessibleInterface(grid)->tableInterface());
-    EXPECT_EQ(QAccessible::queryAccessibleInterface(grid)->tableInterface()->rowCount(), Rows);
-    QAccessible::setActive(false);
-
-    seen = nullptr;
-    QAccessible::installUpdateHandler(nullptr);
-    window->close();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    frmMain = nullptr;
 }
 
 } // namespace

@@ -24,7 +24,6 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
-#include <QWheelEvent>
 
 #include <functional>
 #include <string>
@@ -35,19 +34,18 @@ using namespace unittavik;
 using model::alive;
 using model::equal;
 using windowtest::centre;
+using windowtest::click;
 using windowtest::deliverEvents;
 using windowtest::mouse;
 using windowtest::pictureShowsA;
 
 namespace {
 
-class Patterns : public ::testing::Test {
+class Patterns : public windowtest::Fixture<> {
 public:
     void SetUp() override
     {
-        windowtest::open(warnings);
-        windowGuard = frmMain;
-        grid = frmMain->Spielfeld;
+        Fixture::SetUp();
         frmMain->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
         ASSERT_TRUE(folder.isValid());
@@ -55,14 +53,12 @@ public:
 
     void TearDown() override
     {
-        if (QMessageBox *box = frmMain ? frmMain->message() : nullptr)
-            box->close();
-        if (QMenu *menu = frmMain ? frmMain->contextMenu : nullptr)
-            menu->close();
-        if (windowGuard)
-            windowGuard->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frmMain = nullptr;
+        if (frmMain) {
+            if (QMessageBox *box = frmMain->message())
+                box->close();
+            frmMain->contextMenu->close();
+        }
+        Fixture::TearDown();
     }
 
     // Keys as the user types them, to whatever has the focus.
@@ -73,12 +69,6 @@ public:
     }
     static void undo() { keys(Qt::Key_Z, Qt::ControlModifier); }
     static void redo() { keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
-
-    static void click(int c, int r)
-    {
-        mouse(QEvent::MouseButtonPress, centre(c, r), Qt::LeftButton, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, centre(c, r), Qt::LeftButton, Qt::NoButton);
-    }
 
     // The text of the message shown now, empty where there is none.
     static std::string shownMessage()
@@ -109,9 +99,6 @@ public:
         return f;
     }
 
-    QStringList warnings;
-    QPointer<TfrmMain> windowGuard;
-    TDrawGrid *grid = nullptr;
     QTemporaryDir folder;
 };
 
@@ -137,12 +124,7 @@ TEST_F(Patterns, EachChangeIsOneStepOfUndoAndRedo)
                 mouse(QEvent::MouseButtonRelease, centre(16, 4), Qt::LeftButton, Qt::NoButton);
             }},
         {"a key on the grid", [](Patterns &p) { QTest::keyClick(p.grid, Qt::Key_Right); }},
-        {"the wheel",
-            [](Patterns &p) {
-                QWheelEvent e(centre(5, 5), p.grid->mapToGlobal(centre(5, 5)), QPoint(), QPoint(0, -120),
-                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(p.grid, &e);
-            }},
+        {"the wheel", [](Patterns &) { windowtest::wheel(centre(5, 5), -120); }},
         {"leer", [](Patterns &) { frmMain->btnLeer->click(); }},
         {"Zufall", [](Patterns &) { frmMain->btnZufall->click(); }},
         {"a paste",

@@ -29,7 +29,9 @@
 
 using namespace unittavik;
 
+using windowtest::Cells;
 using windowtest::deliverEvents;
+using windowtest::Targets;
 
 namespace {
 
@@ -43,14 +45,11 @@ using gridpixels::white;
 // from the plain strip beside it.
 constexpr QRgb light = qRgb(255, 240, 160);
 
-class Scaled : public ::testing::Test {
+class Scaled : public windowtest::Fixture<> {
 public:
     void SetUp() override
     {
-        QStringList warnings;
-        windowtest::open(warnings);
-        windowGuard = frmMain;
-        grid = frmMain->Spielfeld;
+        Fixture::SetUp();
         frmMain->tmrAnimation->stop();
         scale = grid->devicePixelRatioF();
         ASSERT_DOUBLE_EQ(scale, qEnvironmentVariable("QT_SCALE_FACTOR", "1").toDouble())
@@ -66,14 +65,6 @@ public:
         const QSize screen = frmMain->screen()->size();
         ASSERT_TRUE(screen.width() >= frmMain->width() && screen.height() >= frmMain->height())
             << "the screen must have room for the window";
-    }
-
-    void TearDown() override
-    {
-        if (windowGuard)
-            windowGuard->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        frmMain = nullptr;
     }
 
     // The grid's pixels in the window, one pixel of the image a device
@@ -115,39 +106,11 @@ public:
         return gridpixels::readLayout(image, qRound(7 * scale), qRound(12 * scale), columns, rows);
     }
 
-    // Every pixel of the grid as the layout read says it must be: the frame
-    // dark at the top and left and light at the bottom and right, the cells
-    // black or white as A holds them, their lines silver, and the plain
-    // strip beside and below them in the base colour.
+    // Every pixel of the grid as the layout read says it must be, the cells
+    // as A holds them.
     ::testing::AssertionResult showsA(const QImage &image) const
     {
-        const int width = image.width(), height = image.height(), frame = columns.frame;
-        const int cellsRight = columns.begin.back(), cellsBottom = rows.begin.back();
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const bool nearTopLeft = x < frame || y < frame;
-                const bool nearBottomRight = x >= width - frame || y >= height - frame;
-                const QRgb actual = image.pixel(x, y);
-                bool right;
-                if (nearTopLeft && nearBottomRight) // a corner the two sides share
-                    right = actual == dark || actual == light;
-                else if (nearTopLeft)
-                    right = actual == dark;
-                else if (nearBottomRight)
-                    right = actual == light;
-                else if (x >= cellsRight || y >= cellsBottom)
-                    right = actual == base;
-                else {
-                    const int c = columns.cellAt(x), r = rows.cellAt(y);
-                    const bool onLine = x >= columns.line[c] || y >= rows.line[r];
-                    right = actual == (onLine ? silver : A(c + 1, r + 1) ? black : white);
-                }
-                if (!right)
-                    return ::testing::AssertionFailure()
-                        << "pixel (" << x << ", " << y << ") is " << std::hex << actual << std::dec
-                        << "; cell " << columns.cellAt(x) << ", " << rows.cellAt(y);
-            }
-        return ::testing::AssertionSuccess();
+        return gridpixels::showsField(image, columns, rows, A, {dark, light, base});
     }
 
     // A mouse event with the pointer on a device pixel of the grid's
@@ -164,27 +127,11 @@ public:
         QApplication::sendEvent(window, &e);
     }
 
-    QPointer<TfrmMain> windowGuard;
-    TDrawGrid *grid = nullptr;
     qreal scale = 1;
     int lineWidth = 1;
     QRgb dark = 0, base = 0;
     QPointF corner; // the grid's top left corner on the device, unrounded
     Axis columns, rows;
-};
-
-// Records every cell the grid tries to make current.
-class Targets {
-public:
-    explicit Targets(TDrawGrid *grid)
-    {
-        connection = QObject::connect(
-            grid, &TDrawGrid::selectCell, [this](int c, int r, bool &) { list.emplace_back(c, r); });
-    }
-    ~Targets() { QObject::disconnect(connection); }
-
-    std::vector<std::pair<int, int>> list;
-    QMetaObject::Connection connection;
 };
 
 TEST_F(Scaled, LinesCellsAndFrameInWholeDevicePixels)
@@ -218,7 +165,7 @@ TEST_F(Scaled, PointerOnAnyPixelOfACellSelectsIt)
     grid->Repaint();
     deliverEvents();
     ASSERT_TRUE(readLayout(picture()));
-    std::vector<std::pair<int, int>> cells;
+    Cells cells;
     for (int c = 0; c < Columns; ++c)
         cells.emplace_back(c, 9);
     for (int r = 0; r < Rows; ++r)
@@ -232,7 +179,7 @@ TEST_F(Scaled, PointerOnAnyPixelOfACellSelectsIt)
                     Targets targets(grid);
                     mouseOn(QEvent::MouseButtonPress, {x, y}, centre, Qt::LeftButton, Qt::LeftButton);
                     mouseOn(QEvent::MouseButtonRelease, {x, y}, centre, Qt::LeftButton, Qt::NoButton);
-                    ASSERT_EQ(targets.list, (std::vector<std::pair<int, int>> {{c, r}}));
+                    ASSERT_EQ(targets.list, (Cells {{c, r}}));
                 }
 
     // Just outside the cells: the frame before them, the plain strip after.
@@ -257,7 +204,7 @@ TEST_F(Scaled, DragFollowsThePixels)
     struct Case {
         const char *name;
         std::vector<QPoint> path; // pressed at the first, moved to the rest
-        std::vector<std::pair<int, int>> entered;
+        Cells entered;
     };
     std::vector<Case> cases(4);
     const int row = 14, col = 27;

@@ -24,7 +24,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <cmath>
@@ -216,7 +215,6 @@ protected:
         QStringList warnings;
         windowtest::open(warnings);
         ASSERT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
-        windowGuard = frmMain;
         grid = frmMain->Spielfeld;
         QApplication::setActiveWindow(frmMain);
         ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
@@ -279,8 +277,7 @@ protected:
         // Over three intervals: a tick that was coming has come.
         QTest::qWait(130);
         EXPECT_EQ(tickGuard.afterClose, 0) << "ticks after the rings were released";
-        EXPECT_TRUE(windowGuard.isNull()) << "closing frees the window";
-        frmMain = nullptr;
+        EXPECT_TRUE(windowtest::close());
         if (reopen)
             openWindow();
         return std::to_string(requests) + " close requests, the timer "
@@ -473,10 +470,7 @@ protected:
     {
         const int delta = oneOf({120, -120, 240, -240, 360, -360, 60, -60, 40, -40, 30, -30});
         const bool sideways = uniform(0, 9) == 0; // a sideways wheel turns no rows
-        const QPoint angle = sideways ? QPoint(delta, 0) : QPoint(0, delta);
-        QWheelEvent e(
-            last, grid->mapToGlobal(last), QPoint(), angle, held, Qt::NoModifier, Qt::NoScrollPhase, false);
-        QApplication::sendEvent(grid, &e);
+        windowtest::wheel(last, delta, sideways, held);
         if (!sideways)
             for (m.wheelEighths += delta; m.wheelEighths >= 120 || m.wheelEighths <= -120;) {
                 const int rowStep = m.wheelEighths > 0 ? -1 : 1; // turning away moves up
@@ -621,7 +615,6 @@ protected:
     std::mt19937 rng;
     Model m;
     TickGuard tickGuard;
-    QPointer<TfrmMain> windowGuard;
     TDrawGrid *grid = nullptr;
     Qt::MouseButtons held;
     QPoint last; // where the pointer was last

@@ -15,7 +15,6 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <array>
@@ -28,41 +27,17 @@ using namespace unittavik;
 using model::alive;
 using model::equal;
 
+using windowtest::Cells;
 using windowtest::centre;
+using windowtest::click;
 using windowtest::deliverEvents;
 using windowtest::mouse;
 using windowtest::pictureShowsA;
+using windowtest::Targets;
 
 namespace {
 
-class Window : public ::testing::Test {
-public:
-    void SetUp() override
-    {
-        windowtest::open(warnings);
-        windowGuard = frmMain;
-        grid = frmMain->Spielfeld;
-    }
-
-    void TearDown() override
-    {
-        if (windowGuard)
-            windowGuard->close();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_TRUE(windowGuard.isNull()) << "closing frees the window";
-        frmMain = nullptr;
-    }
-
-    static void click(int c, int r)
-    {
-        mouse(QEvent::MouseButtonPress, centre(c, r), Qt::LeftButton, Qt::LeftButton);
-        mouse(QEvent::MouseButtonRelease, centre(c, r), Qt::LeftButton, Qt::NoButton);
-    }
-
-    QStringList warnings; // what Qt complained about while the window was built
-    QPointer<TfrmMain> windowGuard;
-    TDrawGrid *grid = nullptr;
-};
+class Window : public windowtest::Fixture<> { };
 
 TEST_F(Window, LayoutAsDescribed)
 {
@@ -271,27 +246,6 @@ TEST_F(Window, EveryHandlerLeavesThePictureShowingA)
     }
 }
 
-// The same picture through the painter alone, where the canvas cannot write
-// pixels itself (a 24-bit image): a grid drawn at twice the size, as on a
-// high-density screen.
-TEST_F(Window, ScaledPaintShowsTheSameCells)
-{
-    ZUFALL(A, 21);
-    QImage image(grid->size() * 2, QImage::Format_RGB888);
-    image.setDevicePixelRatio(2);
-    grid->render(&image);
-    const QPoint o = grid->cellRect(0, 0).topLeft() * 2;
-    for (int c = 0; c < Columns; ++c)
-        for (int r = 0; r < Rows; ++r) {
-            const QPoint cell = o + QPoint(c * 20, r * 40);
-            ASSERT_EQ(
-                image.pixel(cell + QPoint(9, 19)), A(c + 1, r + 1) ? qRgb(0, 0, 0) : qRgb(255, 255, 255))
-                << c << ", " << r;
-            ASSERT_EQ(image.pixel(cell + QPoint(19, 10)), qRgb(192, 192, 192)) << c << ", " << r;
-            ASSERT_EQ(image.pixel(cell + QPoint(10, 39)), qRgb(192, 192, 192)) << c << ", " << r;
-        }
-}
-
 TEST_F(Window, StartsEmptyAndTicksShowEachGeneration)
 {
     EXPECT_EQ(alive(A), 0);
@@ -431,30 +385,6 @@ TEST_F(Window, StoppKeepsEditsAndRandomFill)
 
 // Records every cell the grid tries to make current, and checks that A holds
 // the field it started from with exactly those cells inverted.
-class Targets {
-public:
-    explicit Targets(TDrawGrid *grid)
-        : start(A)
-    {
-        connection = QObject::connect(
-            grid, &TDrawGrid::selectCell, [this](int c, int r, bool &) { list.emplace_back(c, r); });
-    }
-    ~Targets() { QObject::disconnect(connection); }
-
-    RAUM expected() const
-    {
-        RAUM r = start;
-        for (auto [c, row] : list)
-            r(c + 1, row + 1) = !r(c + 1, row + 1);
-        return r;
-    }
-
-    const RAUM start;
-    std::vector<std::pair<int, int>> list;
-    QMetaObject::Connection connection;
-};
-
-using Cells = std::vector<std::pair<int, int>>;
 
 TEST_F(Window, DragInvertsEachCellOnceForEveryEntry)
 {
@@ -566,14 +496,8 @@ TEST_F(Window, KeysAndWheelMoveTheCurrentCellAndInvertTheTarget)
     const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
         return [k, m](Window &w) { QTest::keyClick(w.grid, k, m); };
     };
-    const auto wheel = [](int delta) {
-        return [delta](Window &w) {
-            const QPointF p = centre(5, 5);
-            QWheelEvent e(p, w.grid->mapToGlobal(p), QPoint(), QPoint(0, delta), Qt::NoButton, Qt::NoModifier,
-                Qt::NoScrollPhase, false);
-            QApplication::sendEvent(w.grid, &e);
-        };
-    };
+    const auto wheel
+        = [](int delta) { return [delta](Window &) { windowtest::wheel(centre(5, 5), delta); }; };
     const Case cases[] = {
         {"right", {5, 5}, key(Qt::Key_Right), {6, 5}},
         {"left", {5, 5}, key(Qt::Key_Left), {4, 5}},
@@ -664,12 +588,7 @@ TEST_F(Window, TimerSleepsOnAStillFieldAndWakesOnEveryChange)
                 mouse(QEvent::MouseButtonRelease, centre(62, 20), Qt::LeftButton, Qt::NoButton);
             }},
         {"a key on the grid", [](Window &w) { QTest::keyClick(w.grid, Qt::Key_Right); }},
-        {"the wheel",
-            [](Window &w) {
-                QWheelEvent e(centre(5, 5), w.grid->mapToGlobal(centre(5, 5)), QPoint(), QPoint(0, -120),
-                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-                QApplication::sendEvent(w.grid, &e);
-            }},
+        {"the wheel", [](Window &) { windowtest::wheel(centre(5, 5), -120); }},
         {"leer", [](Window &) { QTest::mouseClick(frmMain->btnLeer, Qt::LeftButton); }},
         {"Zufall", [](Window &) { QTest::mouseClick(frmMain->btnZufall, Qt::LeftButton); }},
     };
@@ -727,8 +646,7 @@ TEST_F(Window, ClosingWhileRunningStopsTheTimerAndFreesTheWindow)
     // must have stopped already, since the rings are gone.
     ASSERT_FALSE(timer.isNull());
     EXPECT_FALSE(timer->isActive());
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_TRUE(windowGuard.isNull());
+    EXPECT_TRUE(windowtest::close());
 }
 
 } // namespace
