@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSaveFile>
 #include <QScreen>
@@ -201,12 +202,12 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
     // A press of the left button on the grid and the drag that follows it
     // are one change, however many cells they invert.
     if (watched == Spielfeld) {
-        const auto *mouse = static_cast<QMouseEvent *>(event);
-        if (event->type() == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton) {
-            m_stroke = true;
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        if ((press || event->type() == QEvent::MouseButtonRelease)
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            m_stroke = press;
             m_strokeBegun = false;
-        } else if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
-            m_stroke = false;
+        }
         return false;
     }
     if (watched == windowHandle()) {
