@@ -1,6 +1,7 @@
 # Installed like any desktop program: the executable and its man page, its
-# menu entry, its icon as SVG and in PNG renditions, the description
-# software centres show, and the licence and changelog a package carries.
+# menu entry, the type of the files it opens, its icon as SVG and in PNG
+# renditions, the description software centres show, and the licence and
+# changelog a package carries.
 include(GNUInstallDirs)
 # The project has no address of its own to give: a package built without a
 # contact names its developers alone.
@@ -35,6 +36,8 @@ add_custom_target(docs ALL DEPENDS tavik.1.gz changelog.gz)
 install(TARGETS tavik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tavik.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES data/${TAVIK_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+# The type of Life patterns, so that file managers offer tavik for them.
+install(FILES data/${TAVIK_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)
 install(FILES data/${TAVIK_ID}.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 foreach(size ${TAVIK_ICON_SIZES})
   install(FILES data/icons/${size}x${size}/${TAVIK_ID}.png

@@ -2,7 +2,6 @@
 
 #include "drawgrid.h"
 
-#include <QTimer>
 #include <QWidget>
 
 namespace {
@@ -43,10 +42,7 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        QString text;
-        if (t == QAccessible::Name && isValid())
-            emit grid()->cellText(m_col, m_row, text);
-        return text;
+        return t == QAccessible::Name && isValid() ? grid()->cellName(m_col, m_row) : QString();
     }
     void setText(QAccessible::Text, const QString &) override { }
 
@@ -103,16 +99,7 @@ private:
 
 TAccessibleGrid::TAccessibleGrid(TDrawGrid *grid)
     : QAccessibleWidget(grid, QAccessible::Table)
-    , m_summaryTimer(std::make_unique<QTimer>())
 {
-    m_summaryTimer->setInterval(500);
-    QObject::connect(m_summaryTimer.get(), &QTimer::timeout, [this] {
-        if (refreshSummary() && QAccessible::isActive()) {
-            QAccessibleEvent event(this->grid(), QAccessible::DescriptionChanged);
-            QAccessible::updateAccessibility(&event);
-        }
-    });
-    m_summaryTimer->start();
 }
 
 TAccessibleGrid::~TAccessibleGrid()
@@ -130,25 +117,10 @@ void *TAccessibleGrid::interface_cast(QAccessible::InterfaceType type)
     return QAccessibleWidget::interface_cast(type);
 }
 
-bool TAccessibleGrid::refreshSummary() const
-{
-    if (!isValid() || (m_summaryAge.isValid() && m_summaryAge.elapsed() < 500))
-        return false;
-    QString now;
-    emit grid()->summaryText(now);
-    m_summaryAge.start();
-    if (now == m_summary)
-        return false;
-    m_summary = std::move(now);
-    return true;
-}
-
 QString TAccessibleGrid::text(QAccessible::Text t) const
 {
-    if (t == QAccessible::Description) {
-        refreshSummary();
-        return m_summary;
-    }
+    if (t == QAccessible::Description)
+        return isValid() ? grid()->summary() : QString();
     return QAccessibleWidget::text(t);
 }
 
@@ -198,21 +170,4 @@ QAccessibleInterface *TAccessibleGrid::focusChild() const
         return nullptr;
     const QPoint at = grid()->currentCell();
     return cell(at.x(), at.y());
-}
-
-void accessibleGridCurrentCellChanged(TDrawGrid *grid)
-{
-    auto *table = dynamic_cast<TAccessibleGrid *>(QAccessible::queryAccessibleInterface(grid));
-    if (!table)
-        return;
-    const QPoint at = grid->currentCell();
-    QAccessibleInterface *cell = table->cell(at.x(), at.y());
-    if (!cell)
-        return;
-    // Its name first, so that a listener that kept the cell's old name drops
-    // it; then the focus, which a screen reader speaks.
-    QAccessibleEvent nameChanged(cell, QAccessible::NameChanged);
-    QAccessible::updateAccessibility(&nameChanged);
-    QAccessibleEvent focus(cell, QAccessible::Focus);
-    QAccessible::updateAccessibility(&focus);
 }

@@ -3,19 +3,15 @@
 // with the current cell as the focused child while the grid has the focus.
 //
 // Nothing here exists until assistive technology asks: Qt makes these
-// objects only while accessibility is active, and the grid sends its
-// events only then.
+// objects only while accessibility is active. The grid sends its events
+// itself, about itself and its cells by index, and knows nothing of this
+// class; its description is the grid's summary.
 #pragma once
 
 #include <QAccessibleWidget>
-#include <QElapsedTimer>
 #include <QHash>
 #include <QString>
 
-#include <memory>
-
-class QObject;
-class QTimer;
 class TDrawGrid;
 
 class TAccessibleGrid : public QAccessibleWidget, public QAccessibleTableInterface {
@@ -61,19 +57,5 @@ public:
     void modelChange(QAccessibleTableModelChangeEvent *) override { }
 
 private:
-    // Asks the owner afresh unless its last answer is younger than half a
-    // second; true where the answer changed.
-    bool refreshSummary() const;
-
     mutable QHash<int, QAccessible::Id> m_cells; // by index, row by row
-    // What the grid as a whole tells (how many cells are alive, say): asked
-    // afresh at most twice a second, so that a running animation does not
-    // make it change faster than a listener can follow.
-    mutable QString m_summary;
-    mutable QElapsedTimer m_summaryAge;
-    std::unique_ptr<QTimer> m_summaryTimer; // tells listeners of a change
 };
-
-// Tells assistive technology that the grid's current cell has moved, or
-// that what it holds has changed: the cell becomes the focused object anew.
-void accessibleGridCurrentCellChanged(TDrawGrid *grid);

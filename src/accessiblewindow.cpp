@@ -3,11 +3,103 @@
 #include "accessiblegrid.h"
 #include "drawgrid.h"
 
+#include <QAccessible>
 #include <QAccessibleWidget>
 #include <QApplication>
+#include <QVariant>
 #include <QWidget>
 
+#include <array>
+#include <functional>
+
 namespace {
+
+// An object of the window's that has no widget: the status bar, whose name
+// is the window's state as it is when asked, and the notification, whose
+// name is the last message and which shows each time a message comes.
+class TAccessibleNote : public QAccessibleInterface {
+public:
+    TAccessibleNote(QAccessibleInterface *window, QAccessible::Role role, std::function<QString()> name)
+        : m_window(window)
+        , m_role(role)
+        , m_name(std::move(name))
+    {
+    }
+
+    bool isValid() const override { return m_window->isValid(); }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_window->window(); }
+    QAccessibleInterface *parent() const override { return m_window; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && isValid() ? m_name() : QString();
+    }
+    void setText(QAccessible::Text, const QString &) override { }
+    QRect rect() const override { return {}; }
+    QAccessible::Role role() const override { return m_role; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s;
+        s.invisible = !isValid() || text(QAccessible::Name).isEmpty();
+        return s;
+    }
+
+private:
+    QAccessibleInterface *m_window;
+    QAccessible::Role m_role;
+    std::function<QString()> m_name;
+};
+
+// The window with its widgets' objects as Qt gives them, and after them
+// the status bar and the notification.
+class TAccessibleWindow : public QAccessibleWidget {
+public:
+    explicit TAccessibleWindow(QWidget *window)
+        : QAccessibleWidget(window, QAccessible::Window)
+    {
+        const auto status = [window] { return window->property("statusText").toString(); };
+        m_notes[0] = QAccessible::registerAccessibleInterface(
+            new TAccessibleNote(this, QAccessible::StatusBar, status));
+        m_notes[1] = QAccessible::registerAccessibleInterface(
+            new TAccessibleNote(this, QAccessible::Notification, [this] { return m_message; }));
+    }
+    ~TAccessibleWindow() override
+    {
+        for (QAccessible::Id id : m_notes)
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return QAccessibleWidget::childCount() + int(m_notes.size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const int widgets = QAccessibleWidget::childCount();
+        if (index >= widgets && index < widgets + int(m_notes.size()))
+            return QAccessible::accessibleInterface(m_notes[std::size_t(index - widgets)]);
+        return QAccessibleWidget::child(index);
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        for (std::size_t i = 0; i < m_notes.size(); ++i)
+            if (QAccessible::accessibleInterface(m_notes[i]) == child)
+                return QAccessibleWidget::childCount() + int(i);
+        return QAccessibleWidget::indexOfChild(child);
+    }
+
+    void show(const QString &message)
+    {
+        m_message = message;
+        QAccessibleEvent shown(QAccessible::accessibleInterface(m_notes[1]), QAccessible::ObjectShow);
+        QAccessible::updateAccessibility(&shown);
+    }
+
+private:
+    std::array<QAccessible::Id, 2> m_notes {}; // the status bar and the notification
+    QString m_message;
+};
 
 // Whether assistive technology listens. Qt asks the factories also when
 // nothing does (whenever a widget is shown or renamed) and keeps what they
@@ -44,6 +136,8 @@ QAccessibleInterface *makeAccessible(const QString &className, QObject *object)
         return nullptr;
     case QAccessible::Table:
         return new TAccessibleGrid(static_cast<TDrawGrid *>(object));
+    case QAccessible::Window:
+        return new TAccessibleWindow(static_cast<QWidget *>(object));
     default:
         return new QAccessibleWidget(static_cast<QWidget *>(object), role);
     }
@@ -83,4 +177,20 @@ void installAccessibleFactory()
         return true;
     }();
     (void)installed;
+}
+
+void announce(QWidget *window, const QString &message)
+{
+    if (!QAccessible::isActive())
+        return;
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // Qt says it to the screen reader itself (an AT-SPI announcement).
+    QAccessibleAnnouncementEvent event(window, message);
+    QAccessible::updateAccessibility(&event);
+#else
+    // A notification that starts showing, which screen readers speak
+    // (Orca does, whatever has the focus).
+    if (auto *frame = dynamic_cast<TAccessibleWindow *>(QAccessible::queryAccessibleInterface(window)))
+        frame->show(message);
+#endif
 }

@@ -1,7 +1,5 @@
 #include "drawgrid.h"
 
-#include "accessiblegrid.h"
-
 #include <QAccessible>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -23,6 +21,9 @@ TDrawGrid::TDrawGrid(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     // Every pixel is painted in paintEvent; nothing needs clearing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_summaryTimer.setSingleShot(true);
+    m_summaryTimer.setTimerType(Qt::PreciseTimer); // never early
+    connect(&m_summaryTimer, &QTimer::timeout, this, &TDrawGrid::sendSummary);
 }
 
 void TDrawGrid::setColCount(int n)
@@ -217,8 +218,66 @@ void TDrawGrid::trySelect(int col, int row)
         m_current = {col, row};
     }
     // A screen reader hears where the move went and what is there now.
-    if (QAccessible::isActive() && hasFocus())
-        accessibleGridCurrentCellChanged(this);
+    announceCurrentCell();
+}
+
+void TDrawGrid::announceCurrentCell()
+{
+    if (!QAccessible::isActive() || !hasFocus())
+        return;
+    // As Qt's item views do: the events are the grid's, about one of its
+    // children, which the grid's accessible table finds by index. The name
+    // first, so that a listener that kept the cell's old name drops it; then
+    // the focus, which a screen reader speaks.
+    const int index = m_current.y() * m_cols + m_current.x();
+    QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
+    nameChanged.setChild(index);
+    QAccessible::updateAccessibility(&nameChanged);
+    QAccessibleEvent focus(this, QAccessible::Focus);
+    focus.setChild(index);
+    QAccessible::updateAccessibility(&focus);
+}
+
+QString TDrawGrid::cellName(int col, int row)
+{
+    QString text;
+    emit cellText(col, row, text);
+    return text;
+}
+
+QString TDrawGrid::summary()
+{
+    if (m_summary.isNull()) {
+        QString now;
+        emit summaryText(now);
+        m_summary = now.isNull() ? QStringLiteral("") : now;
+    }
+    return m_summary;
+}
+
+void TDrawGrid::InvalidateSummary()
+{
+    constexpr qint64 interval = 500; // milliseconds between two changes a listener hears of
+    if (!QAccessible::isActive()) {
+        // Nobody keeps what it said; it is asked for afresh when wanted.
+        m_summary = QString();
+        return;
+    }
+    if (m_summaryTimer.isActive())
+        return; // the change goes out with the one already due
+    const qint64 since = m_summarySent.isValid() ? m_summarySent.elapsed() : interval;
+    m_summaryTimer.start(int(std::max<qint64>(0, interval - since)));
+}
+
+void TDrawGrid::sendSummary()
+{
+    const QString before = m_summary;
+    m_summary = QString();
+    if (summary() == before || !QAccessible::isActive())
+        return;
+    m_summarySent.start();
+    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void TDrawGrid::clickCell(int col, int row)
@@ -233,13 +292,7 @@ void TDrawGrid::focusInEvent(QFocusEvent *event)
     // Qt announces the grid itself once this returns; its current cell comes
     // after that.
     if (QAccessible::isActive())
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                if (QAccessible::isActive() && hasFocus())
-                    accessibleGridCurrentCellChanged(this);
-            },
-            Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TDrawGrid::announceCurrentCell, Qt::QueuedConnection);
 }
 
 // Where the pointer is, in widget coordinates. Qt 6.4 (Debian 12) rounds a
@@ -371,5 +424,21 @@ void TDrawGrid::keyPressEvent(QKeyEvent *event)
         QFrame::keyPressEvent(event);
         return;
     }
-    trySelect(std::clamp(c, 0, m_cols - 1), std::clamp(r, 0, m_rows - 1));
+    c = std::clamp(c, 0, m_cols - 1);
+    r = std::clamp(r, 0, m_rows - 1);
+    // With Shift the current cell only moves: a way to read the grid cell
+    // by cell without changing anything.
+    if (event->modifiers() & Qt::ShiftModifier)
+        moveTo(c, r);
+    else
+        trySelect(c, r);
+}
+
+void TDrawGrid::moveTo(int col, int row)
+{
+    const GridLayout g = layout();
+    update(g.widgetRectOver(g.pixelsOf(QRect(m_current, QSize(1, 1)))));
+    m_current = {col, row};
+    update(g.widgetRectOver(g.pixelsOf(QRect(m_current, QSize(1, 1)))));
+    announceCurrentCell();
 }

@@ -1,18 +1,22 @@
 // A grid of equal cells that the owner paints cell by cell: the grid only
 // lays the cells out, draws the lines between them and turns mouse, wheel and
-// key input into attempts to make a cell the current one. It knows nothing
+// key input into attempts to make a cell the current one (navigation keys
+// with Shift move the current cell without that attempt). It knows nothing
 // of what the cells stand for.
 #pragma once
 
 #include "canvas.h"
 
 #include <QColor>
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
+#include <QString>
+#include <QTimer>
 
 // What the grid tells the draw-cell handler about a cell.
 enum TGridDrawStateFlag { gdSelected = 0x1, gdFocused = 0x2 };
@@ -80,6 +84,18 @@ public:
     // one. For assistive technology, which acts on cells without a pointer.
     void clickCell(int col, int row);
 
+    // For assistive technology: what a cell holds in words, as the owner
+    // says it now (through cellText), and what the grid as a whole holds
+    // (through summaryText), as listeners last heard of it.
+    QString cellName(int col, int row);
+    QString summary();
+    // Tells the grid that what its summary says has changed (how many
+    // cells are alive, say). While assistive technology listens, the grid
+    // asks the owner for it again and tells listeners of the change, at most
+    // twice a second however often it changes; a grid whose summary stays
+    // as it is sends nothing at all.
+    void InvalidateSummary();
+
 signals:
     // Raised once for every cell in the area being painted, before the grid
     // draws that cell's lines; the handler paints the cell on Canvas().
@@ -88,7 +104,8 @@ signals:
     // already is. A handler may clear CanSelect to refuse the move.
     void selectCell(int ACol, int ARow, bool &CanSelect);
     // Asked, only while assistive technology listens, for what a cell holds
-    // in words, and for what the grid as a whole holds.
+    // in words, and for what the grid as a whole holds (see cellName and
+    // summary).
     void cellText(int ACol, int ARow, QString &AText);
     void summaryText(QString &AText);
 
@@ -109,7 +126,14 @@ private:
     QPointF pointerPos(const QMouseEvent *event) const;
     void paintFrame(const GridLayout &g);
     void trySelect(int col, int row);
+    // Makes a cell the current one without trying to select it: the owner
+    // hears nothing of it.
+    void moveTo(int col, int row);
     void dragTo(QPoint pixel);
+    // Tells assistive technology that the current cell is where the focus
+    // is, with what it holds now.
+    void announceCurrentCell();
+    void sendSummary();
 
     int m_cols = 5;
     int m_rows = 5;
@@ -122,4 +146,7 @@ private:
     int m_wheelDelta = 0; // eighths of a degree not yet turned into a notch
     QRegion m_invalid; // the cells marked by InvalidateCell and not painted since, in cells, not pixels
     TCanvas m_canvas;
+    QString m_summary; // as listeners last heard it; null where it must be asked for afresh
+    QElapsedTimer m_summarySent; // since listeners last heard of a change
+    QTimer m_summaryTimer; // single shot: the next change listeners hear of
 };

@@ -1,8 +1,9 @@
 // The program: one window, its event loop, and the end when it closes.
 //
 // Before the window, the command line: --help and --version answer without
-// a display, Qt takes the options it knows (-platform, -display, ...), and
-// anything left over is a mistake. Where no display can be opened, the
+// a display, Qt takes the options it knows (-platform, -display, ...), one
+// argument names a pattern file to start with, and anything else is a
+// mistake. Where no display can be opened, the
 // program says so in a line and ends instead of aborting.
 #include "displaydiagnosis.h"
 #include "umain.h"
@@ -17,9 +18,10 @@
 
 namespace {
 
-const char usage[] = "Usage: tavik [OPTION]...\n"
+const char usage[] = "Usage: tavik [OPTION]... [FILE]\n"
                      "Run a majority vote cellular automaton on an 80 x 24 torus and show it live\n"
-                     "in one window (B5678/S45678).\n"
+                     "in one window (B5678/S45678). With FILE, a pattern in RLE or plaintext\n"
+                     "(.cells), start with that pattern on the field.\n"
                      "\n"
                      "  -h, --help   print this help and exit\n"
                      "  --version    print the version and exit\n"
@@ -54,14 +56,14 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     displaydiagnosis::releaseStartupMessages(QGuiApplication::platformName());
 
-    // Qt has taken the options it knows out of the list.
+    // Qt has taken the options it knows out of the list; one file may stay.
     const QStringList rest = QCoreApplication::arguments().mid(1);
-    if (!rest.isEmpty()) {
-        std::fprintf(stderr, "tavik: %s '%s'; try 'tavik --help'\n",
-            rest.first().startsWith('-') ? "unknown option" : "unexpected argument",
-            qPrintable(rest.first()));
-        return 2;
-    }
+    for (qsizetype i = 0; i < rest.size(); ++i)
+        if (rest[i].startsWith('-') || i > 0) {
+            std::fprintf(stderr, "tavik: %s '%s'; try 'tavik --help'\n",
+                rest[i].startsWith('-') ? "unknown option" : "unexpected argument", qPrintable(rest[i]));
+            return 2;
+        }
 
     // The icon in every size the build embedded, one folder a size.
     QIcon icon;
@@ -71,5 +73,9 @@ int main(int argc, char *argv[])
 
     frmMain = new TfrmMain; // frees itself when closed
     frmMain->show();
+    // The window says what went wrong with the file; so does the program,
+    // for whoever started it from a terminal.
+    if (!rest.isEmpty() && !frmMain->openFile(rest.first()) && frmMain->message())
+        std::fprintf(stderr, "tavik: %s\n", qPrintable(frmMain->message()->text().replace("\n\n", " ")));
     return application.exec();
 }

@@ -1,23 +1,44 @@
 #include "umain.h"
 
 #include "accessiblewindow.h"
+#include "pattern.h"
 #include "ui_umain.h"
 #include "unittavik.h"
 
+#include <QAction>
+#include <QBuffer>
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QGuiApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
+#include <QSaveFile>
 #include <QScreen>
 #include <QShortcutEvent>
+#include <QStorageInfo>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTimer>
+#include <QUrl>
 #include <QWindow>
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 using namespace unittavik;
 
@@ -51,6 +72,21 @@ TfrmMain::TfrmMain(QWidget *parent)
     for (QPushButton *button : {btnNext, btnStart, btnStopp, btnLeer, btnZufall})
         // A mnemonic clicks its button at once, every time.
         button->installEventFilter(this);
+    // A screen reader says what each command did, once its handler has run:
+    // by click, mnemonic or Space alike.
+    const std::pair<QPushButton *, std::function<QString()>> spoken[] = {
+        {btnNext, [this] { return QStringLiteral("Nächster Zeittakt: ") + aliveText(); }},
+        {btnStart, [] { return QStringLiteral("Animation läuft"); }},
+        {btnStopp, [] { return QStringLiteral("angehalten"); }},
+        {btnLeer, [this] { return QStringLiteral("leer: ") + aliveText(); }},
+        {btnZufall, [this] { return QStringLiteral("Zufall: ") + aliveText(); }},
+    };
+    for (const auto &[button, message] : spoken)
+        connect(button, &QPushButton::clicked, this, [this, message] { announce(this, message()); });
+
+    createCommands();
+    // Pattern files and pattern text dropped anywhere on the window.
+    setAcceptDrops(true);
 
     tmrAnimation = new QTimer(this);
     tmrAnimation->setObjectName("tmrAnimation");
@@ -78,16 +114,33 @@ static QFont captionFace()
     return sans;
 }
 
+// Whether a button shows its whole caption: the text fits the contents
+// rectangle that the button's style (a style sheet's borders and padding
+// included) leaves for it, and the button is as wide as it asks to be.
+static bool captionFits(const QPushButton *button)
+{
+    if (button->sizeHint().width() > button->width())
+        return false;
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    const QRect contents = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+    return button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width() <= contents.width();
+}
+
 // The captions share one size: 12 pixels, or what an application style
 // sheet sets for the buttons, or else the largest below that at which each
 // caption fits its button, down to 6. A style sheet that says nothing of the
-// buttons' font leaves them the caption face.
+// buttons' font leaves them the caption face. Where the sheet sets the size,
+// its size wins over any font set on the buttons, and only a sheet of the
+// buttons' own sets a smaller one.
 void TfrmMain::fitCaptions()
 {
     QPushButton *const buttons[] = {btnNext, btnStart, btnStopp, btnLeer, btnZufall};
     QFont font = captionFace();
     font.setPixelSize(12);
     int size = 12;
+    bool sheetSize = false;
     for (QPushButton *button : buttons) {
         button->setFont(font);
         // A style sheet takes effect here, and where it sets the font, its
@@ -97,17 +150,18 @@ void TfrmMain::fitCaptions()
         if (given.pixelSize() != 12 || button->font().family() != font.family()) {
             font = button->font();
             size = given.pixelSize();
+            sheetSize = sheetSize || given.pixelSize() != 12;
         }
     }
-    const auto allFit = [&] {
-        return std::all_of(std::begin(buttons), std::end(buttons),
-            [](const QPushButton *b) { return b->sizeHint().width() <= b->width(); });
-    };
+    const int sheetPixels = size;
     for (;;) {
         font.setPixelSize(size);
-        for (QPushButton *button : buttons)
+        for (QPushButton *button : buttons) {
+            if (sheetSize && size != sheetPixels)
+                button->setStyleSheet(QStringLiteral("QPushButton { font-size: %1px }").arg(size));
             button->setFont(font);
-        if (size <= 6 || allFit())
+        }
+        if (size <= 6 || std::all_of(std::begin(buttons), std::end(buttons), captionFits))
             break;
         --size;
     }
@@ -181,6 +235,17 @@ void TfrmMain::repaintOnNewBuffer()
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event)
 {
+    // A press of the left button on the grid and the drag that follows it
+    // are one change, however many cells they invert.
+    if (watched == Spielfeld) {
+        const bool press = event->type() == QEvent::MouseButtonPress;
+        if ((press || event->type() == QEvent::MouseButtonRelease)
+            && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+            m_stroke = press;
+            m_strokeBegun = false;
+        }
+        return false;
+    }
     if (watched == windowHandle()) {
         if (event->type() == QEvent::UpdateRequest || event->type() == QEvent::Expose)
             repaintOnNewBuffer();
@@ -247,9 +312,20 @@ void TfrmMain::SpielfeldDrawCell(int ACol, int ARow, const QRect &ARect, TGridDr
 
 void TfrmMain::SpielfeldSelectCell(int ACol, int ARow, bool &)
 {
+    if (!m_stroke || !m_strokeBegun) {
+        m_history.begin(A);
+        m_strokeBegun = m_stroke;
+    }
     bool &cell = A(ACol + 1, ARow + 1);
     cell = !cell;
+    m_history.end(A);
+    countAlive();
     wake();
+    // Inverting the cell that already is the current one (a move against
+    // an edge) moves no focus, which a screen reader would speak: it hears
+    // of the cell here.
+    if (Spielfeld->hasFocus() && Spielfeld->currentCell() == QPoint(ACol, ARow))
+        announce(this, cell ? QStringLiteral("lebendig") : QStringLiteral("tot"));
 }
 
 void TfrmMain::SpielfeldCellText(int ACol, int ARow, QString &AText)
@@ -257,13 +333,38 @@ void TfrmMain::SpielfeldCellText(int ACol, int ARow, QString &AText)
     AText = A(ACol + 1, ARow + 1) ? QStringLiteral("lebendig") : QStringLiteral("tot");
 }
 
-void TfrmMain::SpielfeldSummaryText(QString &AText)
+static int aliveIn(const RAUM &field)
 {
     int alive = 0;
     for (int y = 1; y <= Rows; ++y)
         for (int x = 1; x <= Columns; ++x)
-            alive += A(x, y);
-    AText = QStringLiteral("%1 von %2 Zellen lebendig").arg(alive).arg(Columns * Rows);
+            alive += field(x, y);
+    return alive;
+}
+
+void TfrmMain::SpielfeldSummaryText(QString &AText)
+{
+    m_alive = aliveIn(A);
+    AText = aliveText();
+}
+
+QString TfrmMain::aliveText() const
+{
+    return QStringLiteral("%1 von %2 Zellen lebendig").arg(aliveIn(A)).arg(Columns * Rows);
+}
+
+QString TfrmMain::statusText() const
+{
+    return (m_running ? QStringLiteral("Animation läuft, ") : QStringLiteral("angehalten, ")) + aliveText();
+}
+
+void TfrmMain::countAlive()
+{
+    const int alive = aliveIn(A);
+    if (alive == m_alive)
+        return;
+    m_alive = alive;
+    Spielfeld->InvalidateSummary();
 }
 
 void TfrmMain::Auswerten()
@@ -283,9 +384,10 @@ void TfrmMain::Auswerten()
     // A field the step leaves as it was stays so at every later tick, until
     // something changes A: the timer sleeps till then, so that a still field
     // costs nothing at all. The animation runs on as the user sees it.
-    if (changed)
+    if (changed) {
+        countAlive();
         wake();
-    else
+    } else
         tmrAnimation->stop();
 }
 
@@ -315,15 +417,284 @@ void TfrmMain::btnStoppClick()
 
 void TfrmMain::btnLeerClick()
 {
+    beginChange();
     clearField(A);
     clearField(B);
-    Spielfeld->Repaint();
-    wake();
+    endChange();
 }
 
 void TfrmMain::btnZufallClick()
 {
+    beginChange();
     ZUFALL(A);
+    endChange();
+}
+
+void TfrmMain::beginChange() { m_history.begin(A); }
+
+void TfrmMain::endChange()
+{
+    m_history.end(A);
     Spielfeld->Repaint();
+    countAlive();
     wake();
+}
+
+void TfrmMain::createCommands()
+{
+    const auto command = [this](const QString &text, QList<QKeySequence> keys, void (TfrmMain::*slot)()) {
+        auto *action = new QAction(text, this);
+        action->setShortcuts(keys);
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, slot);
+        addAction(action);
+        return action;
+    };
+    using K = QKeySequence;
+    actCopy = command(QStringLiteral("Kopieren"), {K(Qt::CTRL | Qt::Key_C)}, &TfrmMain::copyPattern);
+    actCopyImage = command(
+        QStringLiteral("Bild kopieren"), {K(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, &TfrmMain::copyImage);
+    actPaste = command(QStringLiteral("Einfügen"), {K(Qt::CTRL | Qt::Key_V)}, &TfrmMain::paste);
+    actOpen = command(QStringLiteral("Öffnen …"), {K(Qt::CTRL | Qt::Key_O)}, &TfrmMain::openDialog);
+    actSaveAs = command(QStringLiteral("Speichern unter …"),
+        {K(Qt::CTRL | Qt::Key_S), K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, &TfrmMain::saveDialog);
+    actUndo = command(QStringLiteral("Rückgängig"), {K(Qt::CTRL | Qt::Key_Z)}, &TfrmMain::undo);
+    actRedo = command(QStringLiteral("Wiederholen"),
+        {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), K(Qt::CTRL | Qt::Key_Y)}, &TfrmMain::redo);
+
+    contextMenu = new QMenu(this);
+    contextMenu->setObjectName(QStringLiteral("contextMenu"));
+    contextMenu->addActions({actCopy, actCopyImage, actPaste});
+    contextMenu->addSeparator();
+    contextMenu->addActions({actOpen, actSaveAs});
+    contextMenu->addSeparator();
+    contextMenu->addActions({actUndo, actRedo});
+    connect(contextMenu, &QMenu::aboutToShow, this, [this] {
+        actUndo->setEnabled(m_history.canUndo());
+        actRedo->setEnabled(m_history.canRedo());
+    });
+    connect(contextMenu, &QMenu::aboutToHide, this, [this] {
+        // The keys work whatever the menu last showed.
+        actUndo->setEnabled(true);
+        actRedo->setEnabled(true);
+    });
+
+    // The right button opens the menu where it is pressed; it never
+    // inverts a cell.
+    Spielfeld->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(Spielfeld, &QWidget::customContextMenuRequested, this,
+        [this](QPoint pos) { showContextMenu(Spielfeld->mapToGlobal(pos)); });
+    Spielfeld->installEventFilter(this);
+    // The keys open it at the current cell, wherever the focus is.
+    auto *keys = new QAction(this);
+    keys->setShortcuts({K(Qt::Key_Menu), K(Qt::SHIFT | Qt::Key_F10)});
+    keys->setShortcutContext(Qt::WindowShortcut);
+    connect(keys, &QAction::triggered, this, [this] {
+        const QPoint cell = Spielfeld->currentCell();
+        showContextMenu(Spielfeld->mapToGlobal(Spielfeld->cellRect(cell.x(), cell.y()).center()));
+    });
+    addAction(keys);
+}
+
+void TfrmMain::showContextMenu(QPoint at) { contextMenu->popup(at); }
+
+void TfrmMain::tell(bool problem, const QString &text)
+{
+    // One message at a time: a new one replaces the one still open.
+    if (m_message)
+        m_message->close();
+    auto *box = new QMessageBox(problem ? QMessageBox::Warning : QMessageBox::Information,
+        QStringLiteral("tavik"), text, QMessageBox::Ok, this);
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    m_message = box;
+    // Window-modal, without a loop of its own: the animation goes on, and
+    // a screen reader reads the message as it appears.
+    box->open();
+}
+
+void TfrmMain::copyPattern()
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(pattern::writeRle(A)));
+}
+
+QImage TfrmMain::gridImage() const
+{
+    const QRect cells = Spielfeld->cellRect(0, 0).united(Spielfeld->cellRect(Columns - 1, Rows - 1));
+    return Spielfeld->grab(cells).toImage();
+}
+
+void TfrmMain::copyImage()
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    gridImage().save(&buffer, "PNG");
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(data);
+}
+
+void TfrmMain::paste()
+{
+    openMimeData(QGuiApplication::clipboard()->mimeData(), QStringLiteral("Die Zwischenablage"));
+}
+
+bool TfrmMain::openMimeData(const QMimeData *data, const QString &source)
+{
+    if (data && data->hasUrls()) {
+        // A file named there is opened as a file, never read as text.
+        for (const QUrl &url : data->urls())
+            if (url.isLocalFile())
+                return openFile(url.toLocalFile());
+        tell(true, QStringLiteral("%1 nennt keine Datei auf diesem Rechner.").arg(source));
+        return false;
+    }
+    if (!data || !data->hasText()) {
+        tell(true, QStringLiteral("%1 enthält keinen Text und keine Datei.").arg(source));
+        return false;
+    }
+    return openText(data->text().toUtf8(), source);
+}
+
+bool TfrmMain::openText(const QByteArray &text, const QString &source)
+{
+    const pattern::Reading reading = pattern::read(std::string_view(text.constData(), text.size()));
+    if (!reading.ok) {
+        tell(true,
+            QStringLiteral("%1 enthält kein Muster, das tavik lesen kann.\n\n%2")
+                .arg(source, QString::fromStdString(reading.error)));
+        return false;
+    }
+    takePattern(reading);
+    return true;
+}
+
+void TfrmMain::takePattern(const pattern::Reading &reading)
+{
+    beginChange();
+    // The pattern replaces the whole field.
+    copyField(reading.field, A);
+    endChange();
+    if (const std::string remarks = pattern::remarks(reading); !remarks.empty())
+        tell(false, QString::fromStdString(remarks));
+}
+
+bool TfrmMain::openFile(const QString &path)
+{
+    const QString name = QStringLiteral("„%1“").arg(QFileInfo(path).fileName());
+    const auto fail = [&](const QString &why) {
+        tell(true, QStringLiteral("%1 lässt sich nicht öffnen: %2").arg(name, why));
+        return false;
+    };
+    const QFileInfo info(path);
+    if (!info.exists())
+        return fail(QStringLiteral("Die Datei gibt es nicht."));
+    if (info.isDir())
+        return fail(QStringLiteral("Das ist ein Ordner."));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return fail(file.error() == QFileDevice::PermissionsError
+                ? QStringLiteral("Es fehlt die Berechtigung, sie zu lesen.")
+                : file.errorString());
+    m_folder = info.absolutePath();
+    // No more than the reader takes, and one byte, so that it can tell a
+    // file that is too large: never to the end of a huge one.
+    const QByteArray text = file.read(qint64(pattern::maxInput) + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(file.errorString());
+    return openText(text, name);
+}
+
+void TfrmMain::openDialog()
+{
+    const QString path = QFileDialog::getOpenFileName(
+        this, QStringLiteral("Öffnen"), m_folder, QStringLiteral("Muster (*.rle *.cells);;Alle Dateien (*)"));
+    if (!path.isEmpty())
+        openFile(path);
+}
+
+bool TfrmMain::saveFile(const QString &path)
+{
+    const QFileInfo info(path);
+    const QString name = QStringLiteral("„%1“").arg(info.fileName());
+    const auto fail = [&](const QString &why) {
+        tell(true, QStringLiteral("%1 lässt sich nicht speichern: %2").arg(name, why));
+        return false;
+    };
+    if (info.isDir())
+        return fail(QStringLiteral("Das ist ein Ordner."));
+    const QString folder = info.absolutePath();
+    const QByteArray text = QByteArray::fromStdString(
+        info.suffix().compare(QStringLiteral("cells"), Qt::CaseInsensitive) == 0 ? pattern::writeCells(A)
+                                                                                 : pattern::writeRle(A));
+    const auto noRoom = [&] { return QStorageInfo(folder).bytesAvailable() < text.size() + 4096; };
+    // A temporary file beside it, renamed into place once it is whole.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (!QFileInfo(folder).isDir())
+            return fail(QStringLiteral("Den Ordner „%1“ gibt es nicht.").arg(folder));
+        if (!QFileInfo(folder).isWritable() || file.error() == QFileDevice::PermissionsError)
+            return fail(QStringLiteral("Der Ordner „%1“ ist schreibgeschützt.").arg(folder));
+        if (noRoom())
+            return fail(QStringLiteral("Der Datenträger ist voll."));
+        return fail(file.errorString());
+    }
+    // Qt 6.4's commit() loses a failure of the last write (a full disk)
+    // and renames the short file into place; flushed first, the failure
+    // shows, and the old file stays.
+    if (file.write(text) != text.size() || !file.flush()) {
+        const QString why = noRoom() ? QStringLiteral("Der Datenträger ist voll.") : file.errorString();
+        file.cancelWriting();
+        file.commit();
+        return fail(why);
+    }
+    if (!file.commit())
+        return fail(noRoom() ? QStringLiteral("Der Datenträger ist voll.") : file.errorString());
+    m_folder = folder;
+    return true;
+}
+
+void TfrmMain::saveDialog()
+{
+    QString selected;
+    QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Speichern unter"),
+        m_folder.isEmpty() ? QDir::homePath() : m_folder, QStringLiteral("RLE (*.rle);;Plaintext (*.cells)"),
+        &selected);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += selected.startsWith(QStringLiteral("Plaintext")) ? QStringLiteral(".cells")
+                                                                 : QStringLiteral(".rle");
+    saveFile(path);
+}
+
+void TfrmMain::undo()
+{
+    if (m_history.undo(A)) {
+        Spielfeld->Repaint();
+        countAlive();
+        wake();
+    }
+}
+
+void TfrmMain::redo()
+{
+    if (m_history.redo(A)) {
+        Spielfeld->Repaint();
+        countAlive();
+        wake();
+    }
+}
+
+void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QMimeData *data = event->mimeData();
+    if (data->hasUrls() || data->hasText())
+        event->acceptProposedAction();
+}
+
+void TfrmMain::dropEvent(QDropEvent *event)
+{
+    event->acceptProposedAction();
+    openMimeData(event->mimeData(), QStringLiteral("Das Gezogene"));
 }

@@ -3,16 +3,28 @@
 #pragma once
 
 #include "drawgrid.h"
+#include "history.h"
 
+#include <QImage>
 #include <QMargins>
+#include <QMessageBox>
+#include <QPointer>
 #include <QWidget>
 
+class QAction;
 class QFrame;
+class QMenu;
+class QMimeData;
 class QPushButton;
 class QTimer;
 
+namespace pattern {
+struct Reading;
+}
+
 class TfrmMain : public QWidget {
     Q_OBJECT
+    Q_PROPERTY(QString statusText READ statusText)
 
 public:
     explicit TfrmMain(QWidget *parent = nullptr);
@@ -31,6 +43,36 @@ public:
     // "Start" to "Stopp". While it runs, the timer sleeps as long as the
     // field is still, and wakes as soon as anything changes it.
     bool running() const { return m_running; }
+    // The window's state in words, for a screen reader that asks for it:
+    // whether the animation runs and how many cells are alive.
+    QString statusText() const;
+
+    // The commands on patterns and on the history of the field, each with
+    // its keys, all of them in the grid's context menu: the right button,
+    // the Menu key or Shift+F10.
+    QAction *actCopy; // "Kopieren": the field as RLE text
+    QAction *actCopyImage; // "Bild kopieren": the grid's picture as PNG
+    QAction *actPaste; // "Einfügen": a pattern, or a pattern file, from the clipboard
+    QAction *actOpen; // "Öffnen …"
+    QAction *actSaveAs; // "Speichern unter …"
+    QAction *actUndo; // "Rückgängig"
+    QAction *actRedo; // "Wiederholen"
+    QMenu *contextMenu;
+
+    // Puts the pattern in a file on the field, as one change; says what
+    // went wrong or was lost in a message. False where the field is as it was.
+    bool openFile(const QString &path);
+    // Writes the field to a file, as plaintext where its name ends in
+    // ".cells" and as RLE otherwise, through a temporary file beside it; a
+    // failure leaves the file there as it was and says why in a message.
+    bool saveFile(const QString &path);
+    // Takes a pattern from the clipboard, or from what is dropped: a local
+    // file it names, else its text.
+    bool openMimeData(const QMimeData *data, const QString &source);
+    // The grid's picture, exact to the pixel: what "Bild kopieren" copies.
+    QImage gridImage() const;
+    // The message the window shows now, if any.
+    QMessageBox *message() const { return m_message; }
 
 public slots:
     // The handlers. The form umain.ui connects the buttons' clicks and the
@@ -56,16 +98,44 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
 
 private:
+    void createCommands();
+    void showContextMenu(QPoint at);
+    void copyPattern();
+    void copyImage();
+    void paste();
+    void openDialog();
+    void saveDialog();
+    void undo();
+    void redo();
+    // A change of the user's to the field, as one step of the history.
+    void beginChange();
+    void endChange();
+    bool openText(const QByteArray &text, const QString &source);
+    void takePattern(const pattern::Reading &reading);
+    void tell(bool problem, const QString &text);
+
     void fitCaptions();
     void keepOnScreen();
     void repaintOnNewBuffer();
     void wake();
+    // Counts the live cells of A; where the count has changed, the grid's
+    // summary, which tells it, has too.
+    void countAlive();
+    QString aliveText() const;
 
     bool m_frameUnknown = true; // the window manager has not framed the window yet
     bool m_closed = false; // the close handler has run
     bool m_running = true; // the animation, as the user meets it
+    int m_alive = 0; // live cells in A, as last counted
+    FieldHistory m_history;
+    bool m_stroke = false; // the left button is held on the grid
+    bool m_strokeBegun = false; // and has changed the field since it was pressed
+    QPointer<QMessageBox> m_message;
+    QString m_folder; // where the last file was opened or saved
     // What the window's buffer was last painted for: the decoration margins
     // drawn around the contents and the device pixel ratio.
     QMargins m_bufferMargins;

@@ -292,7 +292,164 @@ def focus_follows_keys(p):
     pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
 
 
+def navigation_keys(p):
+    """Modified and keypad navigation keys: where each one takes the
+    current cell, and whether it inverts the cell it lands on. Shift only
+    moves; the keypad's keys (Num Lock off) do what the plain ones do."""
+    p.press("Stopp")
+    p.press("Zufall")
+    p.focus_window()
+    focused = []
+
+    def on_focus(event):
+        if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_TABLE_CELL:
+            focused.append((event.source.getIndexInParent(), event.source.name))
+
+    pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
+    for _ in range(8):
+        p.key("Tab")
+        pump(0.2)
+        if focused:
+            break
+    check(focused and focused[-1][0] == 0, f"Tab into the grid: {focused}")
+    last = ROWS - 1
+    # key, the cell it goes to (column, row), whether it inverts that cell
+    rows = [
+        ("shift+Right", (1, 0), False),
+        ("shift+Down", (1, 1), False),
+        ("shift+Left", (0, 1), False),
+        ("shift+Left", (0, 1), False),  # against the edge
+        ("shift+Up", (0, 0), False),
+        ("shift+End", (COLUMNS - 1, 0), False),
+        ("shift+Home", (0, 0), False),
+        ("ctrl+shift+End", (COLUMNS - 1, last), False),
+        ("ctrl+shift+Home", (0, 0), False),
+        ("shift+Page_Down", (0, last), False),
+        ("shift+Page_Up", (0, 0), False),
+        ("alt+shift+Right", (1, 0), False),  # Orca's table keys, where they reach the grid
+        ("alt+shift+Down", (1, 1), False),
+        ("KP_Right", (2, 1), True),
+        ("KP_Down", (2, 2), True),
+        ("KP_Home", (0, 2), True),
+        ("KP_End", (COLUMNS - 1, 2), True),
+        ("ctrl+KP_Home", (0, 0), True),
+        ("KP_Page_Down", (0, last), True),
+        ("KP_Left", (0, last), True),  # against the edge: the same cell again
+        ("Left", (0, last), True),
+    ]
+    for key, (col, row), inverts in rows:
+        before = p.field()
+        del focused[:]
+        p.key(key)
+        wait_for(lambda: focused, 5, f"a focus event after {key}")
+        pump(0.1)
+        after = p.field()
+        expected = [list(r) for r in before]
+        if inverts:
+            expected[row][col] = "tot" if before[row][col] == "lebendig" else "lebendig"
+        check(after == expected, f"{key}: {'only' if inverts else 'not even'} ({col}, {row}) inverted")
+        check(focused[-1] == (row * COLUMNS + col, after[row][col]),
+              f"{key}: the focus on ({col}, {row}), {after[row][col]}; got {focused}")
+    pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+
+
+def notifications(obj):
+    """The name of each notification of obj's that starts to show, as it comes."""
+    shown = []
+
+    def on_showing(event):
+        if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
+            shown.append(event.source.name)
+
+    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
+    return shown, lambda: pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
+
+
+def commands_are_announced(p):
+    """Every command says what it did, by click (the button's action), by
+    its Alt key, and by Space on the button; a move against the grid's edge
+    says what the cell holds now."""
+    p.focus_window()
+    shown, stop = notifications(p.app)
+    alive = r"\d+ von 1920 Zellen lebendig"
+    expected = {"Nächster Zeittakt": "Nächster Zeittakt: " + alive, "Start": "Animation läuft",
+                "Stopp": "angehalten", "leer": "leer: " + alive, "Zufall": "Zufall: " + alive}
+    import re
+
+    def heard(caption, how, act):
+        del shown[:]
+        act()
+        wait_for(lambda: shown, 5, f"a notification after {caption} by {how}")
+        pump(0.1)
+        check(len(shown) == 1 and re.fullmatch(expected[caption], shown[0]),
+              f"{caption} by {how}: {shown}")
+        return shown[0]
+
+    for caption, key in zip(BUTTONS, KEYS):
+        heard(caption, "click", lambda: p.press(caption))
+        heard(caption, key, lambda: p.key(key.lower()))
+    p.press("Stopp")
+    said = heard("Zufall", "click", lambda: p.press("Zufall"))
+    count = sum(row.count("lebendig") for row in p.field())
+    check(said == f"Zufall: {count} von 1920 Zellen lebendig", f"{said!r} for {count} live cells")
+    heard("leer", "click", lambda: p.press("leer"))
+    check(shown[0] == "leer: 0 von 1920 Zellen lebendig", shown[0])
+    # Space on a focused button.
+    for _ in range(8):
+        if p.buttons["Start"].getState().contains(pyatspi.STATE_FOCUSED):
+            break
+        p.key("Tab")
+        pump(0.2)
+    heard("Start", "Space", lambda: p.key("space"))
+    # Against the edge.
+    p.press("Stopp")
+    while not p.cell(0, 0).getState().contains(pyatspi.STATE_FOCUSED):
+        p.key("Tab")
+        pump(0.2)
+    del shown[:]
+    p.key("Left")
+    wait_for(lambda: shown, 5, "a notification after Left in column 1")
+    check(shown == [p.cell(0, 0).name], f"Left in column 1 says {shown}, the cell is {p.cell(0, 0).name}")
+    stop()
+
+
+def state_on_request(p):
+    """The window's status bar, which only a screen reader meets, tells
+    whether the animation runs and how many cells live, whenever asked;
+    asking changes nothing. The table's description changes with leer and
+    Zufall, and a listener hears of it."""
+    status = [c for c in p.frame if c.getRole() == pyatspi.ROLE_STATUS_BAR]
+    check(len(status) == 1, f"one status bar in the window, not {len(status)}")
+    status = status[0]
+    check(status.name == "Animation läuft, 0 von 1920 Zellen lebendig", f"at the start: {status.name!r}")
+    described = []
+
+    def on_description(event):
+        if event.source.getRole() == pyatspi.ROLE_TABLE:
+            described.append(event.source.description)
+
+    pyatspi.Registry.registerEventListener(on_description, "object:property-change:accessible-description")
+    p.press("Stopp")
+    p.press("Zufall")
+    field = p.field()
+    count = sum(row.count("lebendig") for row in field)
+    check(status.name == f"angehalten, {count} von 1920 Zellen lebendig", f"stopped: {status.name!r}")
+    check(p.field() == field and status.name.endswith(f" {count} von 1920 Zellen lebendig"),
+          "asking changed nothing")
+    wait_for(lambda: described, 5, "a change of the table's description after Zufall")
+    pump(0.2)
+    check(described[-1] == f"{count} von 1920 Zellen lebendig", f"after Zufall: {described}")
+    del described[:]
+    p.press("leer")
+    wait_for(lambda: described, 5, "a change of the table's description after leer")
+    check(described[-1] == "0 von 1920 Zellen lebendig", f"after leer: {described}")
+    pyatspi.Registry.deregisterEventListener(on_description, "object:property-change:accessible-description")
+
+
 CASES = {
+    "NavigationKeys": navigation_keys,
+    "CommandsAreAnnounced": commands_are_announced,
+    "StateOnRequest": state_on_request,
     "WindowAndButtons": window_and_buttons,
     "TableSize": table_size,
     "CellsMatchTheScreen": cells_match_the_screen,

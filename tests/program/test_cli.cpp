@@ -65,7 +65,8 @@ TEST_F(CommandLine, HelpAndVersionAnswerWithoutADisplay)
         EXPECT_EQ(help.status, QProcess::NormalExit);
         EXPECT_EQ(help.code, 0);
         EXPECT_TRUE(help.out.startsWith("Usage: tavik")) << help.out.toStdString();
-        for (const char *mention : {"-h, --help", "--version", "-platform", "tavik(1)", "B5678/S45678"})
+        for (const char *mention :
+            {"[FILE]", "-h, --help", "--version", "-platform", "tavik(1)", "B5678/S45678", "RLE", ".cells"})
             EXPECT_TRUE(help.out.contains(mention)) << mention;
         EXPECT_EQ(help.err.toStdString(), "");
     }
@@ -177,7 +178,9 @@ TEST_F(CommandLine, AnythingElseIsRefused)
     const Case cases[] = {
         {{"--bogus"}, "offscreen", "tavik: unknown option '--bogus'; try 'tavik --help'\n"},
         {{"-x"}, "offscreen", "tavik: unknown option '-x'; try 'tavik --help'\n"},
-        {{"field.txt"}, "offscreen", "tavik: unexpected argument 'field.txt'; try 'tavik --help'\n"},
+        // One file may be named, not two.
+        {{"a.rle", "b.rle"}, "offscreen", "tavik: unexpected argument 'b.rle'; try 'tavik --help'\n"},
+        {{"a.rle", "-x"}, "offscreen", "tavik: unknown option '-x'; try 'tavik --help'\n"},
         // Qt's own option takes the platform; what follows is still ours.
         {{"-platform", "offscreen", "--bogus"}, {}, "tavik: unknown option '--bogus'; try 'tavik --help'\n"},
     };
@@ -188,6 +191,56 @@ TEST_F(CommandLine, AnythingElseIsRefused)
         EXPECT_EQ(r.code, 2);
         EXPECT_EQ(r.err.toStdString(), c.says);
         EXPECT_EQ(r.out.toStdString(), "");
+    }
+}
+
+// A file that cannot be read is named, with the reason, on standard error
+// as in the window's message; the window stays, with an empty field.
+TEST_F(CommandLine, AFileThatCannotBeReadIsNamed)
+{
+    QTemporaryDir dir;
+    QFile bad(dir.filePath("bad.rle"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("3o$3o\n");
+    bad.close();
+    QFile good(dir.filePath("good.cells"));
+    ASSERT_TRUE(good.open(QIODevice::WriteOnly));
+    good.write("!a blinker\nOOO\n");
+    good.close();
+    struct Case {
+        QString file;
+        std::string says;
+    };
+    const Case cases[] = {
+        {dir.filePath("missing.rle"),
+            "tavik: „missing.rle“ lässt sich nicht öffnen: Die Datei gibt es nicht.\n"},
+        {dir.path(),
+            "tavik: „" + QDir(dir.path()).dirName().toStdString()
+                + "“ lässt sich nicht öffnen: Das ist ein Ordner.\n"},
+        {bad.fileName(),
+            "tavik: „bad.rle“ enthält kein Muster, das tavik lesen kann. Das Muster endet nicht mit „!“: es "
+            "ist "
+            "unvollständig.\n"},
+        {good.fileName(), ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        QProcess p;
+        p.setProcessEnvironment(environment({}, "offscreen"));
+        p.start(testProgram(), {c.file});
+        ASSERT_TRUE(p.waitForStarted());
+        // The window is up once the program waits for events: give it that
+        // long, then end it.
+        EXPECT_FALSE(p.waitForFinished(1500))
+            << "the program ended: " << p.readAllStandardError().toStdString();
+        p.kill();
+        p.waitForFinished();
+        // Only the program's own lines: the offscreen platform has its say too.
+        std::string ours;
+        for (const QString &line : QString::fromLocal8Bit(p.readAllStandardError()).split('\n'))
+            if (line.startsWith("tavik:"))
+                ours += line.toStdString() + "\n";
+        EXPECT_EQ(ours, c.says);
     }
 }
 

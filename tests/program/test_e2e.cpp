@@ -2,6 +2,7 @@
 // from screenshots, and closed the way a window manager closes a window.
 #include "gridpixels.h"
 #include "model.h"
+#include "pattern.h"
 #include "programtest.h"
 #include "unittavik.h"
 
@@ -12,7 +13,9 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QThread>
+#include <QUrl>
 
 #include <algorithm>
 #include <cstdlib>
@@ -37,7 +40,8 @@ protected:
 
     // An X server with one screen of the given size, and the program on it,
     // with whatever extra environment is asked for.
-    void launch(const QString &screen = "1920x1080", const QStringList &environment = {})
+    void launch(const QString &screen = "1920x1080", const QStringList &environment = {},
+        const QStringList &arguments = {})
     {
         // Xvfb picks a free display itself and writes its number to us.
         xvfb.setProgram("Xvfb");
@@ -53,7 +57,7 @@ protected:
         env.remove("WAYLAND_DISPLAY");
         tavik.setProcessEnvironment(withSettings(env, environment));
         tavik.setProcessChannelMode(QProcess::ForwardedChannels);
-        tavik.start(testProgram(), {});
+        tavik.start(testProgram(), arguments);
         ASSERT_TRUE(tavik.waitForStarted(5000)) << testProgram().toStdString();
 
         windowId = x("xdotool", {"search", "--sync", "--onlyvisible", "--name", "^tavik$"}).trimmed();
@@ -154,6 +158,35 @@ protected:
     }
     // A mnemonic clicks its button at once.
     void key(const char *k) { x("xdotool", {"key", k}); }
+
+    // The clipboard in the given form, as xclip reads it.
+    QByteArray clipboard(const QString &target)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        p.setProcessEnvironment(env);
+        p.start("xclip", {"-selection", "clipboard", "-t", target, "-o"});
+        if (!p.waitForFinished(10000) || p.exitCode() != 0)
+            ADD_FAILURE() << "xclip -o " << target.toStdString() << ": "
+                          << p.readAllStandardError().toStdString();
+        return p.readAllStandardOutput();
+    }
+    // Puts data on the clipboard in one form with xclip, which stays to
+    // serve it until another program takes the clipboard.
+    void offer(const QString &target, const QByteArray &data)
+    {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        p.setProcessEnvironment(env);
+        p.setStandardOutputFile(QProcess::nullDevice());
+        p.start("xclip", {"-selection", "clipboard", "-t", target, "-i"});
+        p.write(data);
+        p.closeWriteChannel();
+        if (!p.waitForFinished(10000) || p.exitCode() != 0)
+            ADD_FAILURE() << "xclip -i " << target.toStdString();
+    }
 
     QProcess xvfb, tavik;
     QString display, windowId;
@@ -355,6 +388,82 @@ TEST_F(EndToEnd, CrispGridAndExactClicksOnScaledScreens)
                                   << (shown(c, r) ? "black" : "white");
         shutdown();
     }
+}
+
+// The commands on the real program: the file argument, and the clipboard
+// as other programs meet it (xclip), in both directions.
+TEST_F(EndToEnd, FileArgumentAndClipboardThroughXclip)
+{
+    // Still fields, so that the animation leaves them as they are: blocks
+    // without their corners, and two full rows across the wrap.
+    const auto still = [](int shift) {
+        RAUM f {};
+        for (int x = 1; x <= Columns; ++x)
+            f(x, 1) = f(x, Rows) = true;
+        for (int b = 0; b < 6; ++b)
+            for (int x = 0; x < 4; ++x)
+                for (int y = 0; y < 4; ++y)
+                    f(3 + b * 12 + shift + x, 5 + (b % 3) * 5 + y) = (x % 3) || (y % 3);
+        return f;
+    };
+    const RAUM first = still(0), second = still(4);
+    ASSERT_TRUE(equal(step(first), first));
+    ASSERT_TRUE(equal(step(second), second));
+    const auto live = [](const RAUM &f) {
+        std::set<std::pair<int, int>> cells;
+        for (int x = 1; x <= Columns; ++x)
+            for (int y = 1; y <= Rows; ++y)
+                if (f(x, y))
+                    cells.insert({x, y});
+        return cells;
+    };
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("still.rle");
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(pattern::writeRle(first)));
+    }
+    shutdown();
+    launch("1920x1080", {}, {path});
+    EXPECT_TRUE(showsExactly(live(first))) << "starts with the field from the file";
+
+    // Ctrl+C: another program reads the field as RLE.
+    key("ctrl+c");
+    EXPECT_EQ(clipboard("UTF8_STRING").toStdString(), pattern::writeRle(first));
+
+    // Ctrl+Shift+C: the grid's picture, exact to the pixel.
+    key("ctrl+shift+c");
+    const QImage picture
+        = QImage::fromData(clipboard("image/png"), "PNG").convertToFormat(QImage::Format_RGB32);
+    const QImage screen = screenshot(QRect(origin, QSize(800, 480)));
+    ASSERT_EQ(picture.size(), screen.size());
+    int differ = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x)
+            if (picture.pixel(x, y) != screen.pixel(x, y) && differ++ < 3)
+                ADD_FAILURE() << "pixel " << x << ", " << y << ": " << std::hex << picture.pixel(x, y)
+                              << " on the clipboard, " << screen.pixel(x, y) << " on the screen";
+    EXPECT_EQ(differ, 0) << "the picture is the screen's";
+
+    // Ctrl+V: a pattern that another program put there; Ctrl+Z undoes it.
+    offer("UTF8_STRING", QByteArray::fromStdString(pattern::writeRle(second)));
+    key("ctrl+v");
+    EXPECT_TRUE(showsExactly(live(second))) << "pasted";
+    key("ctrl+z");
+    EXPECT_TRUE(showsExactly(live(first))) << "undone";
+
+    // A file named on the clipboard, as a file manager copies it.
+    const QString other = dir.filePath("other.cells");
+    {
+        QFile f(other);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray::fromStdString(pattern::writeCells(second)));
+    }
+    offer("text/uri-list", QUrl::fromLocalFile(other).toEncoded() + "\r\n");
+    key("ctrl+v");
+    EXPECT_TRUE(showsExactly(live(second))) << "the file named on the clipboard";
 }
 
 } // namespace

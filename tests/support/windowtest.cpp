@@ -94,6 +94,35 @@ void click(int c, int r)
     mouse(QEvent::MouseButtonRelease, centre(c, r), Qt::LeftButton, Qt::NoButton);
 }
 
+std::vector<Move> moves()
+{
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
+        return [k, m] { QTest::keyClick(frmMain->Spielfeld, k, m); };
+    };
+    const auto turn = [](int delta) { return [delta] { wheel(centre(5, 5), delta); }; };
+    return {
+        {"right", {5, 5}, key(Qt::Key_Right), {6, 5}},
+        {"left", {5, 5}, key(Qt::Key_Left), {4, 5}},
+        {"up", {5, 5}, key(Qt::Key_Up), {5, 4}},
+        {"down", {5, 5}, key(Qt::Key_Down), {5, 6}},
+        {"left at the edge", {0, 7}, key(Qt::Key_Left), {0, 7}},
+        {"right at the edge", {79, 7}, key(Qt::Key_Right), {79, 7}},
+        {"up at the edge", {9, 0}, key(Qt::Key_Up), {9, 0}},
+        {"down at the edge", {9, 23}, key(Qt::Key_Down), {9, 23}},
+        {"home", {30, 7}, key(Qt::Key_Home), {0, 7}},
+        {"end", {30, 7}, key(Qt::Key_End), {79, 7}},
+        {"page up", {30, 7}, key(Qt::Key_PageUp), {30, 0}},
+        {"page down", {30, 7}, key(Qt::Key_PageDown), {30, 23}},
+        {"ctrl+home", {30, 7}, key(Qt::Key_Home, Qt::ControlModifier), {0, 0}},
+        {"ctrl+end", {30, 7}, key(Qt::Key_End, Qt::ControlModifier), {79, 23}},
+        {"wheel down", {5, 5}, turn(-120), {5, 6}},
+        {"wheel up", {5, 5}, turn(120), {5, 4}},
+        {"wheel down at the edge", {5, 23}, turn(-120), {5, 23}},
+        {"wheel up at the edge", {5, 0}, turn(120), {5, 0}},
+        {"two notches", {5, 5}, turn(-240), {5, 7}},
+    };
+}
+
 Targets::Targets(TDrawGrid *grid)
     : start(A)
 {

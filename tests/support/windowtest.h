@@ -14,6 +14,7 @@
 #include <QPointer>
 #include <QStringList>
 
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,18 @@ QPoint centre(int c, int r);
 void click(int c, int r);
 
 using Cells = std::vector<std::pair<int, int>>;
+
+// A move of the grid's current cell by a key or the wheel: from a cell, what
+// the user does, and the cell it leads to.
+struct Move {
+    const char *name;
+    QPoint from;
+    std::function<void()> act;
+    QPoint to;
+};
+// Every way the keys and the wheel move the current cell, in the middle and
+// against the edges.
+std::vector<Move> moves();
 
 // Records every cell the grid tries to make current, from the field A held
 // when the recording began.

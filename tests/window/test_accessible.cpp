@@ -27,6 +27,7 @@ using namespace unittavik;
 using model::equal;
 
 using windowtest::centre;
+using windowtest::click;
 using windowtest::deliverEvents;
 using windowtest::mouse;
 using windowtest::pictureShowsA;
@@ -42,6 +43,7 @@ struct Seen {
     int row = -1; // for a cell
     int col = -1;
     qint64 at; // milliseconds since the recording began
+    QString description; // for a change of the description: the new one
 };
 
 std::vector<Seen> *seen = nullptr;
@@ -54,7 +56,9 @@ void record(QAccessibleEvent *event)
     QAccessibleInterface *iface = event->accessibleInterface();
     if (!iface)
         return;
-    Seen s {event->type(), iface->role(), iface->text(QAccessible::Name), -1, -1, clock.elapsed()};
+    Seen s {event->type(), iface->role(), iface->text(QAccessible::Name), -1, -1, clock.elapsed(), {}};
+    if (event->type() == QAccessible::DescriptionChanged)
+        s.description = iface->text(QAccessible::Description);
     if (QAccessibleTableCellInterface *cell = iface->tableCellInterface()) {
         s.row = cell->rowIndex();
         s.col = cell->columnIndex();
@@ -242,41 +246,24 @@ TEST_F(Accessible, FocusFollowsTheCurrentCell)
     EXPECT_EQ(std::pair(events.back().col, events.back().row), std::pair(0, 0));
     EXPECT_EQ(events.back().name, A(1, 1) ? "lebendig" : "tot") << "gaining the focus inverts nothing";
 
-    struct Case {
-        const char *name;
-        std::function<void()> act;
-        QPoint to;
-    };
-    const auto key = [this](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        return [this, k, m] { QTest::keyClick(grid, k, m); };
-    };
-    const auto wheel = [](int delta) { return [delta] { windowtest::wheel(centre(5, 5), delta); }; };
-    const Case cases[] = {
-        {"right", key(Qt::Key_Right), {1, 0}},
-        {"down", key(Qt::Key_Down), {1, 1}},
-        {"left", key(Qt::Key_Left), {0, 1}},
-        {"left at the edge", key(Qt::Key_Left), {0, 1}},
-        {"up", key(Qt::Key_Up), {0, 0}},
-        {"end", key(Qt::Key_End), {79, 0}},
-        {"ctrl+end", key(Qt::Key_End, Qt::ControlModifier), {79, 23}},
-        {"page up", key(Qt::Key_PageUp), {79, 0}},
-        {"home", key(Qt::Key_Home), {0, 0}},
-        {"wheel down", wheel(-120), {0, 1}},
-        {"wheel up", wheel(120), {0, 0}},
-        {"wheel up at the edge", wheel(120), {0, 0}},
-    };
-    for (const Case &tc : cases) {
+    for (const windowtest::Move &tc : windowtest::moves()) {
         SCOPED_TRACE(tc.name);
+        click(tc.from.x(), tc.from.y());
+        ASSERT_EQ(grid->currentCell(), tc.from);
         events.clear();
+        windowtest::Targets targets(grid);
         tc.act();
         ASSERT_EQ(grid->currentCell(), tc.to);
+        // One focus event for each cell the move went to, the last on the
+        // cell it ended on, with its state after the inversion.
         std::vector<Seen> focus;
         for (const Seen &s : events)
             if (s.type == QAccessible::Focus)
                 focus.push_back(s);
-        ASSERT_EQ(focus.size(), 1u);
-        EXPECT_EQ(std::pair(focus[0].col, focus[0].row), std::pair(tc.to.x(), tc.to.y()));
-        EXPECT_EQ(focus[0].name, A(tc.to.x() + 1, tc.to.y() + 1) ? "lebendig" : "tot")
+        ASSERT_EQ(focus.size(), targets.list.size());
+        ASSERT_FALSE(focus.empty());
+        EXPECT_EQ(std::pair(focus.back().col, focus.back().row), std::pair(tc.to.x(), tc.to.y()));
+        EXPECT_EQ(focus.back().name, A(tc.to.x() + 1, tc.to.y() + 1) ? "lebendig" : "tot")
             << "the state after the inversion";
         QAccessibleInterface *focused = table()->focusChild();
         ASSERT_TRUE(focused);
@@ -286,8 +273,11 @@ TEST_F(Accessible, FocusFollowsTheCurrentCell)
     }
 }
 
-// A tick tells nobody about single cells; what the table tells of the whole
-// field changes at most twice a second, however fast the animation runs.
+// A tick tells nobody about single cells. What the table tells of the whole
+// field is sent to listeners as it changes, but at most twice a second,
+// however fast the animation runs, and reading it in between gives what
+// they last heard; once the field rests, the last one sent tells the field
+// as it is.
 TEST_F(Accessible, TicksSendNoCellEventsAndTheSummaryIsCalm)
 {
     frmMain->activateWindow();
@@ -299,13 +289,17 @@ TEST_F(Accessible, TicksSendNoCellEventsAndTheSummaryIsCalm)
     ZUFALL(A, 8);
     grid->Repaint();
     events.clear();
-    std::vector<std::pair<qint64, QString>> descriptions; // each new one, when first read
+    // What a reader gets at each tick, against what listeners last heard.
+    const QString initial = t->text(QAccessible::Description);
     int ticks = 0;
+    int unheard = 0;
     QMetaObject::Connection after = QObject::connect(frmMain->tmrAnimation, &QTimer::timeout, [&] {
         ++ticks;
-        const QString d = t->text(QAccessible::Description);
-        if (descriptions.empty() || descriptions.back().second != d)
-            descriptions.emplace_back(clock.elapsed(), d);
+        QString heard = initial;
+        for (const Seen &s : events)
+            if (s.type == QAccessible::DescriptionChanged)
+                heard = s.description;
+        unheard += t->text(QAccessible::Description) != heard;
         // Fresh noise, so that the animation never comes to rest and the
         // number of live cells changes at every tick.
         ZUFALL(A, 100 + ticks);
@@ -315,20 +309,36 @@ TEST_F(Accessible, TicksSendNoCellEventsAndTheSummaryIsCalm)
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 50; }, 20000));
     QObject::disconnect(after);
     frmMain->btnStoppClick();
+    QTest::qWait(700); // the last change goes out
 
+    std::vector<Seen> sent;
     for (const Seen &s : events) {
         EXPECT_NE(s.role, QAccessible::Cell) << "an event about cell (" << s.col << ", " << s.row << ")";
         EXPECT_EQ(s.type, QAccessible::DescriptionChanged);
+        if (s.type == QAccessible::DescriptionChanged)
+            sent.push_back(s);
     }
-    ASSERT_GE(descriptions.size(), 2u) << "random noise changes over 50 ticks";
-    for (std::size_t i = 1; i < descriptions.size(); ++i)
-        EXPECT_GE(descriptions[i].first - descriptions[i - 1].first, 500)
-            << descriptions[i].second.toStdString();
-    qint64 last = -1000;
-    for (const Seen &s : events) {
-        EXPECT_GE(s.at - last, 500);
-        last = s.at;
+    // 50 ticks take at least two seconds.
+    ASSERT_GE(sent.size(), 3u) << "the changing summary is sent to listeners";
+    for (std::size_t i = 1; i < sent.size(); ++i) {
+        EXPECT_GE(sent[i].at - sent[i - 1].at, 500) << sent[i].description.toStdString();
+        EXPECT_NE(sent[i].description, sent[i - 1].description) << "only changes are sent";
     }
+    int alive = 0;
+    for (int y = 1; y <= Rows; ++y)
+        for (int x = 1; x <= Columns; ++x)
+            alive += A(x, y);
+    EXPECT_EQ(sent.back().description, QString("%1 von 1920 Zellen lebendig").arg(alive));
+    EXPECT_EQ(t->text(QAccessible::Description), sent.back().description);
+    EXPECT_EQ(unheard, 0) << "ticks at which the description read differs from the one last sent";
+
+    // A still field, running, sends nothing.
+    frmMain->btnLeerClick();
+    frmMain->btnStartClick();
+    QTest::qWait(700);
+    events.clear();
+    QTest::qWait(1200);
+    EXPECT_TRUE(events.empty()) << events.size() << " events from a still field";
 }
 
 } // namespace

@@ -462,7 +462,12 @@ protected:
         default:
             return "key " + QKeySequence(k | mod).toString().toStdString() + " (no move)";
         }
-        m.select({std::clamp(c, 0, Columns - 1), std::clamp(r, 0, Rows - 1)});
+        const QPoint to(std::clamp(c, 0, Columns - 1), std::clamp(r, 0, Rows - 1));
+        // With Shift the current cell only moves.
+        if (mod & Qt::ShiftModifier)
+            m.current = to;
+        else
+            m.select(to);
         return "key " + QKeySequence(k | mod).toString().toStdString();
     }
 

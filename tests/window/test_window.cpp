@@ -13,6 +13,8 @@
 #include <QFontInfo>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
 
@@ -134,6 +136,21 @@ TEST_F(Window, MnemonicsClickAtOnceEveryTime)
 // desktop's sans. The size is 12 pixels, or what a style sheet sets for the
 // buttons (TAVIK_SHEET_BUTTON_PX, where the test runs with one), or else the
 // largest below that at which every caption fits.
+// How wide a button's caption is drawn, and how wide the rectangle its
+// style leaves for the caption.
+int captionWidth(const QPushButton *button)
+{
+    return button->fontMetrics().size(Qt::TextShowMnemonic, button->text()).width();
+}
+
+int contentsWidth(const QPushButton *button)
+{
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    return button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button).width();
+}
+
 TEST_F(Window, CaptionsFitTheirButtons)
 {
     const QStringList installed = QFontDatabase::families();
@@ -159,6 +176,8 @@ TEST_F(Window, CaptionsFitTheirButtons)
         EXPECT_EQ(info.pixelSize(), first.pixelSize()) << "one size for all";
         EXPECT_LE(button->sizeHint().width(), button->width())
             << info.family().toStdString() << " at " << info.pixelSize() << " pixels";
+        EXPECT_LE(captionWidth(button), contentsWidth(button))
+            << "the whole caption within what the style leaves for it, at " << info.pixelSize() << " pixels";
         EXPECT_LE(button->sizeHint().height(), button->height());
     }
     EXPECT_LE(first.pixelSize(), start);
@@ -167,16 +186,21 @@ TEST_F(Window, CaptionsFitTheirButtons)
         EXPECT_EQ(first.pixelSize(), 12);
     } else if (first.pixelSize() < start) {
         // The largest size that fits: one pixel more, and a caption would not.
+        // A sheet that sets the size yields only to a sheet of the button's own.
         const QFont chosen = buttons[0]->font();
         QFont larger = chosen;
         larger.setPixelSize(chosen.pixelSize() + 1);
         bool oneTooWide = false;
         for (QPushButton *button : buttons) {
+            const QString own = button->styleSheet();
+            if (start != 12)
+                button->setStyleSheet(QString("QPushButton { font-size: %1px }").arg(larger.pixelSize()));
             button->setFont(larger);
-            oneTooWide = oneTooWide || button->sizeHint().width() > button->width();
-        }
-        for (QPushButton *button : buttons)
+            oneTooWide = oneTooWide || button->sizeHint().width() > button->width()
+                || captionWidth(button) > contentsWidth(button);
+            button->setStyleSheet(own);
             button->setFont(chosen);
+        }
         EXPECT_TRUE(oneTooWide) << first.pixelSize() + 1 << " pixels would fit as well";
     }
 }
@@ -490,46 +514,14 @@ TEST_F(Window, OnlyTheLeftButtonOnACellCounts)
 TEST_F(Window, KeysAndWheelMoveTheCurrentCellAndInvertTheTarget)
 {
     frmMain->btnStoppClick();
-    struct Case {
-        const char *name;
-        QPoint from;
-        std::function<void(Window &)> act;
-        QPoint to;
-    };
-    const auto key = [](Qt::Key k, Qt::KeyboardModifiers m = Qt::NoModifier) {
-        return [k, m](Window &w) { QTest::keyClick(w.grid, k, m); };
-    };
-    const auto wheel
-        = [](int delta) { return [delta](Window &) { windowtest::wheel(centre(5, 5), delta); }; };
-    const Case cases[] = {
-        {"right", {5, 5}, key(Qt::Key_Right), {6, 5}},
-        {"left", {5, 5}, key(Qt::Key_Left), {4, 5}},
-        {"up", {5, 5}, key(Qt::Key_Up), {5, 4}},
-        {"down", {5, 5}, key(Qt::Key_Down), {5, 6}},
-        {"left at the edge", {0, 7}, key(Qt::Key_Left), {0, 7}},
-        {"right at the edge", {79, 7}, key(Qt::Key_Right), {79, 7}},
-        {"up at the edge", {9, 0}, key(Qt::Key_Up), {9, 0}},
-        {"down at the edge", {9, 23}, key(Qt::Key_Down), {9, 23}},
-        {"home", {30, 7}, key(Qt::Key_Home), {0, 7}},
-        {"end", {30, 7}, key(Qt::Key_End), {79, 7}},
-        {"page up", {30, 7}, key(Qt::Key_PageUp), {30, 0}},
-        {"page down", {30, 7}, key(Qt::Key_PageDown), {30, 23}},
-        {"ctrl+home", {30, 7}, key(Qt::Key_Home, Qt::ControlModifier), {0, 0}},
-        {"ctrl+end", {30, 7}, key(Qt::Key_End, Qt::ControlModifier), {79, 23}},
-        {"wheel down", {5, 5}, wheel(-120), {5, 6}},
-        {"wheel up", {5, 5}, wheel(120), {5, 4}},
-        {"wheel down at the edge", {5, 23}, wheel(-120), {5, 23}},
-        {"wheel up at the edge", {5, 0}, wheel(120), {5, 0}},
-        {"two notches", {5, 5}, wheel(-240), {5, 7}},
-    };
-    for (const Case &tc : cases) {
+    for (const windowtest::Move &tc : windowtest::moves()) {
         SCOPED_TRACE(tc.name);
         click(tc.from.x(), tc.from.y());
         ASSERT_EQ(grid->currentCell(), tc.from);
         ZUFALL(A, 3);
         grid->Repaint();
         Targets targets(grid);
-        tc.act(*this);
+        tc.act();
         EXPECT_EQ(grid->currentCell(), tc.to);
         ASSERT_FALSE(targets.list.empty());
         EXPECT_EQ(targets.list.back(), std::pair(tc.to.x(), tc.to.y()));
@@ -541,9 +533,9 @@ TEST_F(Window, KeysAndWheelMoveTheCurrentCellAndInvertTheTarget)
     // Half notches of a fine wheel add up to one.
     click(5, 5);
     Targets targets(grid);
-    wheel(-60)(*this);
+    windowtest::wheel(centre(5, 5), -60);
     EXPECT_TRUE(targets.list.empty());
-    wheel(-60)(*this);
+    windowtest::wheel(centre(5, 5), -60);
     EXPECT_EQ(targets.list, (Cells {{5, 6}}));
 }
 

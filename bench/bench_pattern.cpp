@@ -1,0 +1,82 @@
+// How long the pattern reader takes: for a whole field written by tavik,
+// and for the largest inputs it refuses. The reader reads no more than
+// 1 MiB; the window reads a file no further than that and a byte.
+#include "pattern.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+
+namespace {
+
+unittavik::RAUM noise()
+{
+    std::mt19937 random(1);
+    unittavik::RAUM f;
+    for (bool &cell : f.cells)
+        cell = random() & 1;
+    return f;
+}
+
+void read(benchmark::State &state, const std::string &text, bool ok)
+{
+    for (auto _ : state) {
+        const pattern::Reading r = pattern::read(text);
+        if (r.ok != ok)
+            state.SkipWithError("unexpected outcome");
+        benchmark::DoNotOptimize(r);
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(text.size()));
+}
+
+// A random field, as Ctrl+C copies it.
+void BM_ReadWholeField(benchmark::State &state) { read(state, pattern::writeRle(noise()), true); }
+BENCHMARK(BM_ReadWholeField);
+
+void BM_WriteWholeField(benchmark::State &state)
+{
+    const unittavik::RAUM f = noise();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pattern::writeRle(f));
+}
+BENCHMARK(BM_WriteWholeField);
+
+// The largest text read to its end and refused there: 1 MiB of runs of
+// live cells, lines of 70 characters, with no closing '!'. Every run is
+// placed twice (once to learn the size, once to place it).
+std::string unterminated()
+{
+    std::string text;
+    while (text.size() + 71 <= pattern::maxInput) {
+        for (int i = 0; i < 14; ++i)
+            text += "12o3b";
+        text += '\n';
+    }
+    text.resize(pattern::maxInput, ' ');
+    return text;
+}
+void BM_RefuseLargestUnterminated(benchmark::State &state) { read(state, unterminated(), false); }
+BENCHMARK(BM_RefuseLargestUnterminated)->Unit(benchmark::kMillisecond);
+
+// 1 MiB of comments, a header and then a character that is no cell.
+void BM_RefuseLargestCommentedGarbage(benchmark::State &state)
+{
+    std::string text;
+    while (text.size() < pattern::maxInput - 100)
+        text += "#C a comment line of some length, as long pattern files carry them ...\n";
+    text += "x = 3, y = 1\n3o?";
+    read(state, text, false);
+}
+BENCHMARK(BM_RefuseLargestCommentedGarbage)->Unit(benchmark::kMillisecond);
+
+// One byte over the limit: refused without a look at the text.
+void BM_RefuseOneByteTooMany(benchmark::State &state)
+{
+    read(state, std::string(pattern::maxInput + 1, 'o'), false);
+}
+BENCHMARK(BM_RefuseOneByteTooMany);
+
+} // namespace
+
+BENCHMARK_MAIN();

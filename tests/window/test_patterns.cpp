@@ -1,0 +1,482 @@
+// The commands on patterns and the history of the field, on the offscreen
+// platform: copy, the picture, paste, open, save, drop, the context menu,
+// undo and redo, and the messages that say what went wrong.
+#include "model.h"
+#include "pattern.h"
+#include "umain.h"
+#include "unittavik.h"
+#include "windowtest.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include <functional>
+#include <string>
+
+#include <unistd.h>
+
+using namespace unittavik;
+using model::alive;
+using model::equal;
+using windowtest::centre;
+using windowtest::click;
+using windowtest::deliverEvents;
+using windowtest::mouse;
+using windowtest::pictureShowsA;
+
+namespace {
+
+class Patterns : public windowtest::Fixture<> {
+public:
+    void SetUp() override
+    {
+        Fixture::SetUp();
+        frmMain->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+        ASSERT_TRUE(folder.isValid());
+    }
+
+    void TearDown() override
+    {
+        if (frmMain) {
+            if (QMessageBox *box = frmMain->message())
+                box->close();
+            frmMain->contextMenu->close();
+        }
+        Fixture::TearDown();
+    }
+
+    // Keys as the user types them, to whatever has the focus.
+    static void keys(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget *to = QApplication::focusWidget() ? QApplication::focusWidget() : frmMain;
+        QTest::keyClick(to, key, modifiers);
+    }
+    static void undo() { keys(Qt::Key_Z, Qt::ControlModifier); }
+    static void redo() { keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); }
+
+    // The text of the message shown now, empty where there is none.
+    static std::string shownMessage()
+    {
+        QMessageBox *box = frmMain->message();
+        return box && box->isVisible() ? box->text().toStdString() : std::string();
+    }
+    static void dismissMessage()
+    {
+        if (QMessageBox *box = frmMain->message())
+            box->close();
+        deliverEvents();
+    }
+
+    QString file(const QString &name, const QByteArray &content)
+    {
+        const QString path = folder.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        return path;
+    }
+
+    static RAUM someField(unsigned seed)
+    {
+        RAUM f;
+        ZUFALL(f, seed);
+        return f;
+    }
+
+    QTemporaryDir folder;
+};
+
+// Each kind of change the user makes is one step: undo puts back the field
+// as it stood just before it, redo as it stood just after, generations
+// computed in between notwithstanding.
+TEST_F(Patterns, EachChangeIsOneStepOfUndoAndRedo)
+{
+    frmMain->btnStoppClick();
+    const QString glider = file("glider.cells", "!glider\n.O.\n..O\nOOO\n");
+    struct Case {
+        const char *name;
+        std::function<void(Patterns &)> act;
+    };
+    const Case cases[] = {
+        {"a click", [](Patterns &) { click(7, 7); }},
+        {"a press with its drag",
+            [](Patterns &) {
+                mouse(QEvent::MouseButtonPress, centre(10, 3), Qt::LeftButton, Qt::LeftButton);
+                for (int c = 11; c <= 16; ++c)
+                    mouse(QEvent::MouseMove, centre(c, 3), Qt::NoButton, Qt::LeftButton);
+                mouse(QEvent::MouseMove, centre(16, 4), Qt::NoButton, Qt::LeftButton);
+                mouse(QEvent::MouseButtonRelease, centre(16, 4), Qt::LeftButton, Qt::NoButton);
+            }},
+        {"a key on the grid", [](Patterns &p) { QTest::keyClick(p.grid, Qt::Key_Right); }},
+        {"the wheel", [](Patterns &) { windowtest::wheel(centre(5, 5), -120); }},
+        {"leer", [](Patterns &) { frmMain->btnLeer->click(); }},
+        {"Zufall", [](Patterns &) { frmMain->btnZufall->click(); }},
+        {"a paste",
+            [](Patterns &) {
+                QGuiApplication::clipboard()->setText("x = 3, y = 1\n3o!\n");
+                keys(Qt::Key_V, Qt::ControlModifier);
+            }},
+        {"an open", [glider](Patterns &) { frmMain->openFile(glider); }},
+    };
+    for (const Case &tc : cases) {
+        SCOPED_TRACE(tc.name);
+        const RAUM before = someField(5);
+        copyField(before, A);
+        grid->Repaint();
+        tc.act(*this);
+        const RAUM after = A;
+        ASSERT_FALSE(equal(after, before));
+        EXPECT_EQ(shownMessage(), "");
+        // Generations are no change of the user's.
+        frmMain->Auswerten();
+        frmMain->Auswerten();
+        undo();
+        EXPECT_TRUE(equal(A, before)) << "undo";
+        EXPECT_TRUE(pictureShowsA());
+        redo();
+        EXPECT_TRUE(equal(A, after)) << "redo";
+        EXPECT_TRUE(pictureShowsA());
+        undo();
+        keys(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(equal(A, after)) << "redo by Ctrl+Y";
+        redo();
+        EXPECT_TRUE(equal(A, after)) << "nothing more to redo";
+    }
+}
+
+TEST_F(Patterns, AtLeastAHundredStepsAndANewChangeEndsRedo)
+{
+    frmMain->btnStoppClick();
+    std::vector<RAUM> fields {A};
+    for (int i = 0; i < 150; ++i) {
+        click(i % Columns, (i * 7) % Rows);
+        fields.push_back(A);
+    }
+    for (int i = 149; i >= 0; --i) {
+        undo();
+        ASSERT_TRUE(equal(A, fields[i])) << "undo to step " << i;
+    }
+    undo();
+    EXPECT_TRUE(equal(A, fields[0])) << "nothing more to undo";
+    for (int i = 1; i <= 50; ++i)
+        redo();
+    EXPECT_TRUE(equal(A, fields[50]));
+    frmMain->btnZufall->click();
+    const RAUM random = A;
+    redo();
+    EXPECT_TRUE(equal(A, random)) << "a new change drops what was undone";
+    undo();
+    EXPECT_TRUE(equal(A, fields[50]));
+}
+
+// Opening, pasting and undoing leave the animation as it was; a sleeping
+// timer wakes.
+TEST_F(Patterns, TheAnimationStaysAsItWas)
+{
+    QTimer *timer = frmMain->tmrAnimation;
+    const QString blinkers = file("b.rle", "x = 7, y = 1\n3o2b2o!\n");
+    const std::function<void()> acts[] = {
+        [&] { frmMain->openFile(blinkers); },
+        [] {
+            QGuiApplication::clipboard()->setText("3o$3o$3o!");
+            frmMain->actPaste->trigger();
+        },
+        [] { frmMain->actUndo->trigger(); },
+        [] { frmMain->actRedo->trigger(); },
+    };
+    for (const auto &act : acts) {
+        // Running, asleep on an empty field.
+        timer->stop();
+        act();
+        EXPECT_TRUE(frmMain->running());
+        EXPECT_TRUE(timer->isActive()) << "woke";
+    }
+    frmMain->btnStoppClick();
+    for (const auto &act : acts) {
+        act();
+        EXPECT_FALSE(frmMain->running());
+        EXPECT_FALSE(timer->isActive());
+    }
+}
+
+TEST_F(Patterns, CopyPutsTheFieldAndItsPictureOnTheClipboard)
+{
+    frmMain->btnStoppClick();
+    copyField(someField(9), A);
+    grid->Repaint();
+    keys(Qt::Key_C, Qt::ControlModifier);
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data && data->hasText());
+    EXPECT_EQ(data->text().toStdString(), pattern::writeRle(A));
+
+    keys(Qt::Key_C, Qt::ControlModifier | Qt::ShiftModifier);
+    data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_TRUE(data && data->hasFormat("image/png"));
+    const QImage picture
+        = QImage::fromData(data->data("image/png"), "PNG").convertToFormat(QImage::Format_RGB32);
+    const QPoint origin = grid->mapTo(frmMain, grid->cellRect(0, 0).topLeft());
+    const QImage screen
+        = windowtest::screenshot().copy(QRect(origin, QSize(800, 480))).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(picture.size(), QSize(800, 480));
+    EXPECT_TRUE(picture == screen) << "the grid's picture, pixel for pixel";
+}
+
+TEST_F(Patterns, PasteTakesPatternsAndFilesAndRefusesTheRest)
+{
+    frmMain->btnStoppClick();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    // The pattern replaces the whole field.
+    copyField(someField(3), A);
+    clipboard->setText("#CXRLE Pos=-40,-12\r\nx = 2, y = 1, rule = B3/S23\r\n2o!\r\n");
+    keys(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(alive(A), 2);
+    EXPECT_TRUE(A(1, 1) && A(2, 1));
+    EXPECT_TRUE(pictureShowsA());
+    EXPECT_EQ(shownMessage(),
+        "Das Muster ist für die Regel B3/S23 geschrieben; tavik rechnet immer mit B5678/S45678 auf dem Torus "
+        "von 80 × 24 Zellen.");
+    EXPECT_EQ(frmMain->message()->icon(), QMessageBox::Information);
+    dismissMessage();
+
+    // A file named on the clipboard is opened, never read as text (the
+    // text of its name is no pattern).
+    const QString path = file("row.rle", "x = 5, y = 1\n5o!\n");
+    auto *named = new QMimeData;
+    named->setUrls({QUrl::fromLocalFile(path)});
+    clipboard->setMimeData(named);
+    keys(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(shownMessage(), "");
+    EXPECT_EQ(alive(A), 5);
+    EXPECT_TRUE(A(39, 13) && A(43, 13));
+
+    // What is no pattern leaves the field as it was and says why, at once.
+    const RAUM kept = A;
+    struct Case {
+        QByteArray text;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"garbage",
+            "Die Zwischenablage enthält kein Muster, das tavik lesen kann.\n\nZeile 1: Das Zeichen „g“ "
+            "gehört nicht in ein Muster."},
+        {"3o$3o",
+            "Die Zwischenablage enthält kein Muster, das tavik lesen kann.\n\nDas Muster endet nicht mit "
+            "„!“: es ist unvollständig."},
+        {"", "Die Zwischenablage enthält kein Muster, das tavik lesen kann.\n\nDer Text ist leer."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        clipboard->setText(QString::fromUtf8(c.text));
+        keys(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_TRUE(equal(A, kept));
+        EXPECT_EQ(shownMessage(), c.says);
+        EXPECT_EQ(frmMain->message()->icon(), QMessageBox::Warning);
+        dismissMessage();
+    }
+    auto *web = new QMimeData;
+    web->setUrls({QUrl("https://conwaylife.com/patterns/glider.rle")});
+    clipboard->setMimeData(web);
+    frmMain->actPaste->trigger();
+    EXPECT_TRUE(equal(A, kept));
+    EXPECT_EQ(shownMessage(), "Die Zwischenablage nennt keine Datei auf diesem Rechner.");
+}
+
+TEST_F(Patterns, SaveAndOpenEveryFormAndSayWhatFails)
+{
+    frmMain->btnStoppClick();
+    const RAUM field = someField(21);
+    copyField(field, A);
+    for (const char *name : {"f.rle", "f.cells", "F.CELLS", "f.txt"}) {
+        SCOPED_TRACE(name);
+        const QString path = folder.filePath(name);
+        ASSERT_TRUE(frmMain->saveFile(path));
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        const std::string expected = QString(name).endsWith(".cells", Qt::CaseInsensitive)
+            ? pattern::writeCells(field)
+            : pattern::writeRle(field);
+        EXPECT_EQ(saved.readAll().toStdString(), expected);
+        frmMain->btnLeer->click();
+        ASSERT_TRUE(frmMain->openFile(path));
+        EXPECT_TRUE(equal(A, field));
+        EXPECT_TRUE(pictureShowsA());
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 4) << "no temporary file left behind";
+
+    // Files that cannot be read: named, with the reason; the field stays.
+    QDir(folder.path()).mkdir("a folder.rle");
+    QByteArray huge(3 << 20, 'o');
+    struct Case {
+        QString path;
+        const char *says;
+    };
+    const Case cases[] = {
+        {folder.filePath("missing.rle"), "„missing.rle“ lässt sich nicht öffnen: Die Datei gibt es nicht."},
+        {folder.filePath("a folder.rle"), "„a folder.rle“ lässt sich nicht öffnen: Das ist ein Ordner."},
+        {file("noise.rle", huge),
+            "„noise.rle“ enthält kein Muster, das tavik lesen kann.\n\nDer Text ist größer "
+            "als 1 MiB; ein Muster für 80 × 24 Zellen ist viel kleiner."},
+        {file("image.rle", QByteArray("\x52\xcc\x00\x00\x00\x00\x10\x00", 8)),
+            "„image.rle“ enthält kein Muster, das tavik lesen kann.\n\nDas sind Binärdaten, kein Text."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.says);
+        EXPECT_FALSE(frmMain->openFile(c.path));
+        EXPECT_TRUE(equal(A, field));
+        EXPECT_EQ(shownMessage(), c.says);
+        dismissMessage();
+    }
+
+    // A name that is a folder: nothing is written, and the message says so.
+    EXPECT_FALSE(frmMain->saveFile(folder.filePath("a folder.rle")));
+    EXPECT_EQ(shownMessage(), "„a folder.rle“ lässt sich nicht speichern: Das ist ein Ordner.");
+    dismissMessage();
+}
+
+// A read-only folder and a full disk: the existing file stays as it was.
+// Needs a file system of its own, which root can mount.
+TEST_F(Patterns, AFailedSaveLeavesTheOldFile)
+{
+    const QString mount = folder.filePath("small");
+    QDir().mkpath(mount);
+    const auto run = [](const QStringList &arguments) { return QProcess::execute("mount", arguments) == 0; };
+    if (geteuid() != 0 || !run({"-t", "tmpfs", "-o", "size=64k", "tmpfs", mount}))
+        GTEST_SKIP() << "needs root to mount a small file system";
+    struct Unmount {
+        QString at;
+        ~Unmount() { QProcess::execute("umount", {at}); }
+    } unmount {mount};
+    const QString path = mount + "/old.rle";
+    const QByteArray old = "#C the old file\nx = 1, y = 1\no!\n";
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(old);
+    }
+    const auto oldIsThere = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == old;
+    };
+    ZUFALL(A, 4);
+    // Full: a file takes all the room there is.
+    {
+        QFile filler(mount + "/filler");
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        for (const QByteArray &block : {QByteArray(4096, 'x'), QByteArray(1, 'x')})
+            while (filler.write(block) == block.size()) { }
+    }
+    EXPECT_FALSE(frmMain->saveFile(path));
+    EXPECT_EQ(shownMessage(), "„old.rle“ lässt sich nicht speichern: Der Datenträger ist voll.");
+    dismissMessage();
+    EXPECT_TRUE(oldIsThere());
+    QFile::remove(mount + "/filler");
+
+    EXPECT_TRUE(run({"-o", "remount,ro", mount}));
+    EXPECT_FALSE(frmMain->saveFile(path));
+    EXPECT_EQ(shownMessage(),
+        QStringLiteral("„old.rle“ lässt sich nicht speichern: Der Ordner „%1“ ist schreibgeschützt.")
+            .arg(mount)
+            .toStdString());
+    dismissMessage();
+    EXPECT_TRUE(oldIsThere());
+}
+
+TEST_F(Patterns, DroppedFilesAndTextAreOpened)
+{
+    frmMain->btnStoppClick();
+    const auto drop = [](QMimeData *data) {
+        const QPoint at = centre(40, 12);
+        QDragEnterEvent enter(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(frmMain, &enter);
+        const bool accepted = enter.isAccepted();
+        if (accepted) {
+            QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(frmMain, &drop);
+        }
+        delete data;
+        return accepted;
+    };
+    auto *text = new QMimeData;
+    text->setText("x = 1, y = 1\r\no!\r\n"); // as a browser gives a selection
+    text->setHtml("<pre>x = 1, y = 1\no!</pre>");
+    EXPECT_TRUE(drop(text));
+    EXPECT_EQ(alive(A), 1);
+    EXPECT_TRUE(A(41, 13));
+
+    auto *files = new QMimeData;
+    files->setUrls({QUrl::fromLocalFile(file("two.cells", "OO\n"))});
+    EXPECT_TRUE(drop(files));
+    EXPECT_EQ(alive(A), 2);
+    EXPECT_TRUE(A(40, 13) && A(41, 13));
+
+    auto *image = new QMimeData;
+    image->setImageData(QImage(4, 4, QImage::Format_RGB32));
+    EXPECT_FALSE(drop(image)) << "a picture is no pattern";
+    EXPECT_EQ(alive(A), 2);
+}
+
+// The context menu opens on the right button where it is pressed, and on
+// the Menu key and Shift+F10 at the current cell; it holds every command.
+TEST_F(Patterns, ContextMenuOnTheRightButtonTheMenuKeyAndShiftF10)
+{
+    frmMain->btnStoppClick();
+    QMenu *menu = frmMain->contextMenu;
+    QStringList texts;
+    for (const QAction *a : menu->actions())
+        if (!a->isSeparator())
+            texts << a->text() + " " + a->shortcut().toString();
+    EXPECT_EQ(texts.join(", ").toStdString(),
+        "Kopieren Ctrl+C, Bild kopieren Ctrl+Shift+C, Einfügen Ctrl+V, Öffnen … Ctrl+O, Speichern unter … "
+        "Ctrl+S, Rückgängig Ctrl+Z, Wiederholen Ctrl+Shift+Z");
+    EXPECT_EQ(frmMain->actSaveAs->shortcuts().size(), 2);
+    EXPECT_EQ(frmMain->actRedo->shortcuts().last().toString().toStdString(), "Ctrl+Y");
+
+    const QPoint at = centre(30, 10);
+    mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, grid->mapToGlobal(at));
+    QApplication::sendEvent(grid, &event);
+    mouse(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), grid->mapToGlobal(at));
+    EXPECT_EQ(alive(A), 0) << "the right button inverts nothing";
+    EXPECT_FALSE(frmMain->actUndo->isEnabled()) << "nothing to undo yet";
+    menu->close();
+
+    click(12, 6);
+    for (QKeyCombination key :
+        {QKeyCombination(Qt::Key_Menu), QKeyCombination(Qt::ShiftModifier, Qt::Key_F10)}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        keys(key.key(), key.keyboardModifiers());
+        EXPECT_TRUE(menu->isVisible());
+        EXPECT_EQ(menu->pos(), grid->mapToGlobal(grid->cellRect(12, 6).center()));
+        EXPECT_TRUE(frmMain->actUndo->isEnabled());
+        EXPECT_FALSE(frmMain->actRedo->isEnabled());
+        menu->close();
+    }
+    // Focus on a button: the keys still open it, at the current cell.
+    frmMain->btnStart->setFocus();
+    keys(Qt::Key_Menu);
+    EXPECT_TRUE(menu->isVisible());
+    // A command from the menu.
+    menu->actions().at(menu->actions().indexOf(frmMain->actUndo))->trigger();
+    menu->close();
+    EXPECT_EQ(alive(A), 0);
+}
+
+} // namespace
