@@ -22,7 +22,9 @@ unittavik::RAUM noise()
 void read(benchmark::State &state, const std::string &text, bool ok)
 {
     for (auto _ : state) {
-        const pattern::Reading r = pattern::read(text);
+        // Not const: Google Benchmark 1.8 (Debian 13) deprecates DoNotOptimize
+        // on a const reference.
+        pattern::Reading r = pattern::read(text);
         if (r.ok != ok)
             state.SkipWithError("unexpected outcome");
         benchmark::DoNotOptimize(r);
