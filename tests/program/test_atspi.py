@@ -354,15 +354,27 @@ def navigation_keys(p):
 
 
 def notifications(obj):
-    """The name of each notification of obj's that starts to show, as it comes."""
+    """What obj says to the screen reader, as it comes: the name of each
+    notification that starts to show (Qt 6.4 has nothing else) and the text
+    of each announcement (Qt 6.8 sends those)."""
     shown = []
 
     def on_showing(event):
         if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_NOTIFICATION:
             shown.append(event.source.name)
 
-    pyatspi.Registry.registerEventListener(on_showing, "object:state-changed:showing")
-    return shown, lambda: pyatspi.Registry.deregisterEventListener(on_showing, "object:state-changed:showing")
+    def on_announcement(event):
+        shown.append(str(event.any_data))
+
+    listeners = [(on_showing, "object:state-changed:showing"), (on_announcement, "object:announcement")]
+    for listener, kind in listeners:
+        pyatspi.Registry.registerEventListener(listener, kind)
+
+    def stop():
+        for listener, kind in listeners:
+            pyatspi.Registry.deregisterEventListener(listener, kind)
+
+    return shown, stop
 
 
 def commands_are_announced(p):
