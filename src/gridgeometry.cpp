@@ -1,6 +1,7 @@
 #include "gridgeometry.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 // Whole numbers below and above, without a call into the maths library:
@@ -89,4 +90,15 @@ QRect GridLayout::widgetRectOver(const QRect &pixels) const
     const int right = ceilToInt((pixels.right() + 1 - origin.x()) / sx);
     const int bottom = ceilToInt((pixels.bottom() + 1 - origin.y()) / sy);
     return QRect(left, top, right - left, bottom - top);
+}
+
+QSize wholeOnDevice(QSize size, qreal scale, int most)
+{
+    const auto fit = [scale, most](int length) {
+        for (int grown = length; grown <= length + most; ++grown)
+            if (std::abs(grown * scale - std::round(grown * scale)) < 1e-6)
+                return grown;
+        return length;
+    };
+    return QSize(fit(size.width()), fit(size.height()));
 }

@@ -67,3 +67,9 @@ struct GridLayout {
 // top left corner at origin (unrounded).
 GridLayout layOutGrid(QPointF origin, qreal sx, qreal sy, QSize widget, int rings, QPoint contents,
     QSize pitch, int cols, int rows);
+
+// The smallest size, no more than most pixels larger each way, that a
+// scale turns into a whole number of device pixels; size itself where
+// there is none. A window of such a size is shown pixel for pixel by a
+// compositor that scales it.
+QSize wholeOnDevice(QSize size, qreal scale, int most);

@@ -1,6 +1,7 @@
 #include "umain.h"
 
 #include "accessiblewindow.h"
+#include "gridgeometry.h"
 #include "pattern.h"
 #include "ui_umain.h"
 #include "unittavik.h"
@@ -57,6 +58,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     btnLeer = form.btnLeer;
     Spielfeld = form.Spielfeld;
     pnlBottom = form.pnlBottom;
+    m_formSize = minimumSize();
     // A dialog border: a title and a close button, no maximising; the form
     // fixes the size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -208,8 +210,26 @@ void TfrmMain::showEvent(QShowEvent *event)
         window->installEventFilter(this);
         m_bufferMargins = window->frameMargins();
         m_bufferRatio = window->devicePixelRatio();
+        fitToScreenPixels();
     }
     QWidget::showEvent(event);
+}
+
+// A Wayland compositor that lets the window paint at a fractional scale
+// (Qt 6.8 on Debian 13 does; Qt 6.4 on Debian 12 paints at the next whole
+// scale) stretches a window whose size is no whole number of its pixels by
+// a fraction of a pixel, which blurs every line of the grid. There the
+// window grows below and to the right by the fewest pixels that make it
+// whole: 1236 x 621 becomes 1236 x 624 at 1.25, 1.75 and 2.25, and
+// 1236 x 622 at 1.5. On X11 the window's pixels are the screen's own and
+// nothing is stretched, so the size stays.
+void TfrmMain::fitToScreenPixels()
+{
+    if (!QGuiApplication::platformName().startsWith(QLatin1String("wayland")))
+        return;
+    const QSize fitted = wholeOnDevice(m_formSize, m_bufferRatio, 7);
+    if (fitted != minimumSize())
+        setFixedSize(fitted);
 }
 
 // A compositor may switch a running window between its own decorations and
@@ -228,7 +248,10 @@ void TfrmMain::repaintOnNewBuffer()
     if (margins == m_bufferMargins && ratio == m_bufferRatio)
         return;
     m_bufferMargins = margins;
-    m_bufferRatio = ratio;
+    if (ratio != m_bufferRatio) {
+        m_bufferRatio = ratio;
+        fitToScreenPixels();
+    }
     update();
     Spielfeld->update();
 }

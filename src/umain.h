@@ -121,6 +121,7 @@ private:
     void fitCaptions();
     void keepOnScreen();
     void repaintOnNewBuffer();
+    void fitToScreenPixels();
     void wake();
     // Counts the live cells of A; where the count has changed, the grid's
     // summary, which tells it, has too.
@@ -140,6 +141,7 @@ private:
     // drawn around the contents and the device pixel ratio.
     QMargins m_bufferMargins;
     qreal m_bufferRatio = 0;
+    QSize m_formSize; // the size the form fixes
 };
 
 // The application's main window, once the entry has created it.

@@ -21,10 +21,12 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QVersionNumber>
 
 #include <grp.h>
 #include <pwd.h>
@@ -242,6 +244,19 @@ void pointer(const QString &command)
         ADD_FAILURE() << command.toStdString() << ": " << answer.toStdString();
 }
 
+// Whether the compositor offers its clients a protocol, by the name of its
+// global.
+bool compositorOffers(const QString &interface)
+{
+    QProcess &p = desktop->pointer;
+    p.write(("offers " + interface + '\n').toUtf8());
+    p.waitForBytesWritten(5000);
+    while (!p.canReadLine())
+        if (!p.waitForReadyRead(5000))
+            return false;
+    return p.readLine().trimmed() == "yes";
+}
+
 QRect rectOf(const QJsonValue &v)
 {
     const QJsonObject o = v.toObject();
@@ -283,12 +298,19 @@ void moveTo(QPoint p)
 }
 
 // grim draws the cursor; it goes to the layout's top left corner, where no
-// window is, before every screenshot.
+// window is, before every screenshot. With TAVIK_KEEP_SCREENSHOTS=FOLDER set,
+// every screenshot is kept there too, numbered, for a person to look at.
 QImage screenshot(const QString &output)
 {
     moveTo(layout().topLeft());
     const QByteArray ppm = client("grim", {"-o", output, "-t", "ppm", "-"});
-    return QImage::fromData(ppm, "PPM").convertToFormat(QImage::Format_RGB32);
+    const QImage shot = QImage::fromData(ppm, "PPM").convertToFormat(QImage::Format_RGB32);
+    const QString keep = qEnvironmentVariable("TAVIK_KEEP_SCREENSHOTS");
+    if (!keep.isEmpty()) {
+        static int taken = 0;
+        shot.save(QStringLiteral("%1/%2-%3.png").arg(keep).arg(++taken, 4, 10, QLatin1Char('0')).arg(output));
+    }
+    return shot;
 }
 
 class Desktops : public ::testing::Test {
@@ -353,19 +375,19 @@ protected:
 
     // The top left corner of the first cell, in logical pixels of the
     // layout. sway centres a surface smaller than the room it gives the
-    // window, and reports the surface's size as the client first asked for
-    // it; with decorations drawn by the client, the room is the surface.
-    // Those decorations are as wide on the left as on the right and at the
-    // bottom, the rest is at the top.
+    // window; with decorations drawn by the client, the room is the
+    // surface, else the surface is the window. Client decorations are as
+    // wide on the left as on the right and at the bottom, the rest is at
+    // the top.
     QPoint gridOrigin()
     {
         const QJsonObject w = window();
         const QRect rect = rectOf(w["rect"]), room = rectOf(w["window_rect"]);
-        const QSize surface = w["border"].toString() == "csd" ? room.size() : rectOf(w["geometry"]).size();
+        const QSize surface = w["border"].toString() == "csd" ? room.size() : shownSize;
         const QPoint centred(std::max(0, (room.width() - surface.width()) / 2),
             std::max(0, (room.height() - surface.height()) / 2));
-        const int side = (surface.width() - windowSize.width()) / 2;
-        const int top = surface.height() - windowSize.height() - side;
+        const int side = (surface.width() - shownSize.width()) / 2;
+        const int top = surface.height() - shownSize.height() - side;
         return rect.topLeft() + room.topLeft() + centred + QPoint(side, top) + QPoint(2, 2);
     }
 
@@ -515,9 +537,135 @@ protected:
     QString criteria; // the window, for swaymsg
     bool x11 = false;
     RAUM last; // the field shows() last saw pass
+    QSize shownSize = windowSize; // the window's, which a fractional scale may grow
 };
 
-class Wayland : public Desktops { };
+// The native Wayland window, with what reading it at a fractional scale
+// takes.
+class Wayland : public Desktops {
+protected:
+    // The grid on the screen, read in device pixels: the picture from the
+    // frame's top left corner on, its columns and rows, and where that
+    // corner lies on the output. The frame's corner is only known to a
+    // device pixel or so; the one whose picture reads as a grid is it.
+    ::testing::AssertionResult readGrid(const QImage &shot, double scale, QImage &picture, QPoint &corner,
+        gridpixels::Axis &columns, gridpixels::Axis &rows)
+    {
+        const Output out = outputOfWindow();
+        const QPointF frame = QPointF(gridOrigin() - QPoint(2, 2) - out.rect.topLeft()) * scale;
+        const int lineWidth = std::max(1, int(std::lround(scale)));
+        ::testing::AssertionResult result = ::testing::AssertionFailure() << "no grid";
+        for (int dy : {0, -1, 1})
+            for (int dx : {0, -1, 1}) {
+                corner = QPoint(int(std::lround(frame.x())) + dx, int(std::lround(frame.y())) + dy);
+                picture = shot.copy(QRect(corner, QSizeF(820 * scale, 500 * scale).toSize()));
+                const int inside = 2 * lineWidth + int(5 * scale);
+                result = gridpixels::readLayout(picture, inside, inside, columns, rows);
+                if (!result)
+                    continue;
+                if (columns.frame != 2 * lineWidth || rows.frame != 2 * lineWidth) {
+                    result = ::testing::AssertionFailure()
+                        << "a frame of " << columns.frame << " by " << rows.frame << " device pixels";
+                    continue;
+                }
+                const auto across = gridpixels::evenRuns(columns, lineWidth);
+                const auto down = gridpixels::evenRuns(rows, lineWidth);
+                if (!across || !down)
+                    return ::testing::AssertionFailure()
+                        << "across: " << across.message() << "; down: " << down.message();
+                return ::testing::AssertionSuccess();
+            }
+        return result;
+    }
+
+    // Waits until the screen shows the field crisply at the scale.
+    ::testing::AssertionResult showsCrisply(
+        const RAUM &expected, double scale, QPoint &corner, gridpixels::Axis &columns, gridpixels::Axis &rows)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        ::testing::AssertionResult result = ::testing::AssertionFailure();
+        do {
+            const QImage shot = screenshot(outputOfWindow().name);
+            if (qEnvironmentVariableIsSet("DEBUGSHOT"))
+                shot.save(qEnvironmentVariable("DEBUGSHOT"));
+            QImage picture;
+            result = readGrid(shot, scale, picture, corner, columns, rows);
+            RAUM f;
+            if (result && (result = gridpixels::readField(picture, columns, rows, f))) {
+                if (model::equal(f, expected))
+                    return ::testing::AssertionSuccess();
+                result = ::testing::AssertionFailure() << "cells (column, row) other than expected:";
+                for (int r = 1; r <= Rows; ++r)
+                    for (int c = 1; c <= Columns; ++c)
+                        if (f(c, r) != expected(c, r))
+                            result << " (" << c - 1 << ", " << r - 1 << ")";
+            }
+            QThread::msleep(50);
+        } while (clock.elapsed() < 5000);
+        return result;
+    }
+
+    // The pointer onto a device pixel of the output the window is on, at
+    // the pixel's centre, and a click there.
+    void clickPixel(QPoint pixel, double scale)
+    {
+        const QRect l = layout();
+        const QPoint onLayout = pixel + (outputOfWindow().rect.topLeft() - l.topLeft()) * scale;
+        pointer(QStringLiteral("move %1 %2 %3 %4")
+                    .arg(2 * onLayout.x() + 1)
+                    .arg(2 * onLayout.y() + 1)
+                    .arg(std::lround(2 * l.width() * scale))
+                    .arg(std::lround(2 * l.height() * scale)));
+        pointer("press");
+        pointer("release");
+    }
+
+    // Moves the window right and down by the fewest logical pixels that put
+    // its top left corner on a whole pixel of the output at the scale. sway
+    // draws a window that lies half a pixel off rounded to the output's
+    // pixels but hands the pointer on unrounded, so that there the pointer
+    // on a pixel is, to the window, on the edge of the next one.
+    void placeOnWholePixels(double scale)
+    {
+        const auto content = [this] {
+            const QJsonObject w = window();
+            return rectOf(w["rect"]).topLeft() + rectOf(w["window_rect"]).topLeft();
+        };
+        const auto shift = [scale](int v) {
+            int d = 0;
+            while (std::abs((v + d) * scale - std::round((v + d) * scale)) > 1e-6)
+                ++d;
+            return d;
+        };
+        // Where a position puts the window's corner depends on the title
+        // bar; a first move tells.
+        QPoint asked = content();
+        swaymsg({criteria, "move", "position", QString::number(asked.x()), QString::number(asked.y())});
+        const QPoint corner = content();
+        asked += QPoint(shift(corner.x()), shift(corner.y()));
+        swaymsg({criteria, "move", "position", QString::number(asked.x()), QString::number(asked.y())});
+    }
+
+    // The colour at the centre of each cell, read as alive where it is
+    // dark: the field as a compositor's scaling of the window shows it.
+    Field shownBlurred(double scale)
+    {
+        const Output out = outputOfWindow();
+        const QImage shot = screenshot(out.name);
+        RAUM f;
+        for (int r = 0; r < Rows; ++r)
+            for (int c = 0; c < Columns; ++c) {
+                const QPoint p
+                    = ((QPointF(cellCentre(c, r) - out.rect.topLeft()) + QPointF(0.5, 0.5)) * scale)
+                          .toPoint();
+                if (!shot.rect().contains(p))
+                    return std::nullopt;
+                f(c + 1, r + 1) = qGray(shot.pixel(p)) < 128;
+            }
+        return f;
+    }
+};
 class XWayland : public Desktops {
 protected:
     void SetUp() override
@@ -619,6 +767,98 @@ TEST_F(Wayland, ScaleChangesKeepTheField)
 
     swaymsg({"output", second, "disable"});
     swaymsg({"output", "HEADLESS-1", "resolution", "1920x1080", "scale", "1"});
+}
+
+// At a fractional output scale the window paints in the output's own
+// pixels where Qt and the compositor speak the fractional-scale protocol
+// (wp-fractional-scale-v1 with viewporter: Qt 6.5 and later, sway 1.10 on
+// Debian 13), and the grid is as crisp as under QT_SCALE_FACTOR on X11, by
+// the same measures: every line one width, the cells within a device pixel
+// of each other, nothing but black, white and silver among them, and the
+// pointer on the first or the last device pixel of a cell (its top left
+// or its bottom right corner) inverts that cell. Qt 6.4 and sway 1.7 (Debian 12) lack the
+// protocol; there the compositor scales the window, and the test asks only
+// that the pointer at a cell's centre inverts that cell.
+TEST_F(Wayland, FractionalScalesStayCrispAndThePointerFindsEachCell)
+{
+    const bool fractional = QLibraryInfo::version() >= QVersionNumber(6, 5)
+        && compositorOffers("wp_fractional_scale_manager_v1") && compositorOffers("wp_viewporter");
+    swaymsg({"output", "HEADLESS-1", "resolution", "3840x2160", "scale", "1"});
+    launch(false);
+    altKey('p');
+    altKey('z');
+    ASSERT_TRUE(shows([](const RAUM &r) { return alive(r) > 500; }));
+    RAUM field = last;
+    // A row and a column of cells, and where to press on each: the first
+    // or the last device pixel of the cell across and down.
+    std::vector<std::pair<int, int>> cells;
+    for (int c = 0; c < Columns; ++c)
+        cells.emplace_back(c, 9);
+    for (int r = 0; r < Rows; ++r)
+        cells.emplace_back(53, r);
+    // Where the window paints at the scale, it is a whole number of the
+    // output's pixels high: 621 grows to the next such height.
+    const struct {
+        double scale;
+        int height;
+    } scales[] = {{1.25, 624}, {1.5, 622}, {1.75, 624}, {2.25, 624}};
+    for (const auto [scale, height] : scales) {
+        SCOPED_TRACE("scale " + std::to_string(scale));
+        // An output of 1600 x 900 logical pixels: sway stretches the whole
+        // picture of an output whose size in logical pixels is no whole
+        // number by a fraction of a pixel, a window's lines with it.
+        swaymsg({"output", "HEADLESS-1", "resolution",
+            QStringLiteral("%1x%2").arg(std::lround(1600 * scale)).arg(std::lround(900 * scale)), "scale",
+            QString::number(scale)});
+        swaymsg({criteria, "move", "position", "center"});
+        if (fractional) {
+            const QSize grown(windowSize.width(), height);
+            QElapsedTimer clock;
+            clock.start();
+            // sway keeps the first size in the window's geometry; the room it
+            // gives a floating window follows the window.
+            while (rectOf(window()["window_rect"]).size() != grown && clock.elapsed() < 5000)
+                QThread::msleep(50);
+            ASSERT_EQ(rectOf(window()["window_rect"]).size(), grown);
+            shownSize = grown;
+            placeOnWholePixels(scale);
+        } else {
+            // The compositor scales the window: the pointer at each cell's
+            // centre still inverts that cell.
+            for (auto [c, r] : cells) {
+                click(c, r);
+                field(c + 1, r + 1) = !field(c + 1, r + 1);
+            }
+            QElapsedTimer clock;
+            clock.start();
+            Field f;
+            while (!(f = shownBlurred(scale)) || !model::equal(*f, field)) {
+                if (clock.elapsed() > 5000)
+                    break;
+                QThread::msleep(50);
+            }
+            ASSERT_TRUE(f && model::equal(*f, field)) << (f ? model::text(*f) : "no window");
+            continue;
+        }
+        QPoint corner;
+        gridpixels::Axis columns, rows;
+        ASSERT_TRUE(showsCrisply(field, scale, corner, columns, rows));
+        for (const bool last : {false, true}) {
+            SCOPED_TRACE(last ? "each cell's last pixel" : "each cell's first pixel");
+            for (auto [c, r] : cells) {
+                const QPoint pixel(last ? columns.begin[c + 1] - 1 : columns.begin[c],
+                    last ? rows.begin[r + 1] - 1 : rows.begin[r]);
+                clickPixel(corner + pixel, scale);
+                field(c + 1, r + 1) = !field(c + 1, r + 1);
+            }
+            ASSERT_TRUE(showsCrisply(field, scale, corner, columns, rows));
+        }
+    }
+    swaymsg({"output", "HEADLESS-1", "resolution", "1920x1080", "scale", "1"});
+    swaymsg({criteria, "move", "position", "center"});
+    shownSize = windowSize;
+    EXPECT_TRUE(showsExactly(field)) << "back at scale 1, at the form's size";
+    EXPECT_EQ(rectOf(window()["window_rect"]).size(), windowSize);
 }
 
 TEST_F(XWayland, WindowWithItsClassAndAFixedSize)

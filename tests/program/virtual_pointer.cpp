@@ -5,8 +5,10 @@
 //   move X Y WIDTH HEIGHT   to X, Y of a layout WIDTH x HEIGHT logical pixels
 //   press | release         the left button
 //   wheel NOTCHES           turn the wheel, positive towards the user
+//   offers INTERFACE        whether the compositor offers that global
 //
-// Each command answers "ok" once the compositor has handled it.
+// Each command answers "ok" once the compositor has handled it; offers
+// answers "yes" or "no".
 #include <wayland-client.h>
 
 #include <chrono>
@@ -14,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -55,11 +58,13 @@ constexpr uint32_t leftButton = 0x110; // BTN_LEFT
 struct Globals {
     wl_seat *seat = nullptr;
     wl_proxy *manager = nullptr;
+    std::set<std::string> offered; // every global's interface
 };
 
 void global(void *data, wl_registry *registry, uint32_t name, const char *interface, uint32_t)
 {
     auto *g = static_cast<Globals *>(data);
+    g->offered.insert(interface);
     if (!std::strcmp(interface, wl_seat_interface.name) && !g->seat)
         g->seat = static_cast<wl_seat *>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
     else if (!std::strcmp(interface, managerInterface.name))
@@ -115,6 +120,11 @@ int main()
             wl_proxy_marshal_flags(pointer, AxisSource, nullptr, 1, 0, 0u); // a wheel
             wl_proxy_marshal_flags(
                 pointer, AxisDiscrete, nullptr, 1, 0, now(), 0u, wl_fixed_from_int(15 * notches), notches);
+        } else if (command == "offers") {
+            std::string interface;
+            in >> interface;
+            std::cout << (g.offered.count(interface) ? "yes" : "no") << std::endl;
+            continue;
         } else {
             std::cout << "unknown command: " << line << std::endl;
             continue;

@@ -98,4 +98,35 @@ TEST(GridGeometry, EveryScale)
     }
 }
 
+// The window's size on a compositor that scales it: grown by the fewest
+// pixels that make it whole on the device, and not at all where a scale
+// would need more than the allowance, or where it is whole already.
+TEST(GridGeometry, WholeOnDevice)
+{
+    const QSize form(1236, 621);
+    const struct {
+        qreal scale;
+        QSize expected;
+    } cases[] = {
+        {1, form},
+        {2, form},
+        {1.25, {1236, 624}},
+        {1.5, {1236, 622}},
+        {1.75, {1236, 624}},
+        {2.25, {1236, 624}},
+        {4.0 / 3, form}, // 1648 x 828 already
+        {1.1, {1240, 621}}, // 630 would be whole, 9 pixels on
+        {1.0 + 1.0 / 120, form},
+    };
+    for (const auto &c : cases) {
+        const QSize fitted = wholeOnDevice(form, c.scale, 7);
+        EXPECT_EQ(fitted, c.expected) << "scale " << c.scale;
+        for (const int length : {fitted.width(), fitted.height()}) {
+            if (length != 1236 && length != 621) {
+                EXPECT_NEAR(length * c.scale, std::round(length * c.scale), 1e-6);
+            }
+        }
+    }
+}
+
 } // namespace
