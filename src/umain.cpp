@@ -538,6 +538,7 @@ void TfrmMain::tell(bool problem, const QString &text)
 void TfrmMain::copyPattern()
 {
     QGuiApplication::clipboard()->setText(QString::fromStdString(pattern::writeRle(A)));
+    announce(this, QStringLiteral("Kopiert: ") + aliveText());
 }
 
 QImage TfrmMain::gridImage() const
@@ -555,11 +556,13 @@ void TfrmMain::copyImage()
     auto *data = new QMimeData;
     data->setData(QStringLiteral("image/png"), png);
     QGuiApplication::clipboard()->setMimeData(data);
+    announce(this, QStringLiteral("Bild kopiert"));
 }
 
 void TfrmMain::paste()
 {
-    openMimeData(QGuiApplication::clipboard()->mimeData(), QStringLiteral("Die Zwischenablage"));
+    if (openMimeData(QGuiApplication::clipboard()->mimeData(), QStringLiteral("Die Zwischenablage")))
+        announce(this, QStringLiteral("Eingefügt: ") + aliveText());
 }
 
 bool TfrmMain::openMimeData(const QMimeData *data, const QString &source)
@@ -632,8 +635,8 @@ void TfrmMain::openDialog()
 {
     const QString path = QFileDialog::getOpenFileName(
         this, QStringLiteral("Öffnen"), m_folder, QStringLiteral("Muster (*.rle *.cells);;Alle Dateien (*)"));
-    if (!path.isEmpty())
-        openFile(path);
+    if (!path.isEmpty() && openFile(path))
+        announce(this, QStringLiteral("Geöffnet: ") + aliveText());
 }
 
 bool TfrmMain::saveFile(const QString &path)
@@ -688,7 +691,8 @@ void TfrmMain::saveDialog()
     if (QFileInfo(path).suffix().isEmpty())
         path += selected.startsWith(QStringLiteral("Plaintext")) ? QStringLiteral(".cells")
                                                                  : QStringLiteral(".rle");
-    saveFile(path);
+    if (saveFile(path))
+        announce(this, QStringLiteral("Gespeichert: „%1“").arg(QFileInfo(path).fileName()));
 }
 
 void TfrmMain::undo()
@@ -697,6 +701,9 @@ void TfrmMain::undo()
         Spielfeld->Repaint();
         countAlive();
         wake();
+        announce(this, QStringLiteral("Rückgängig: ") + aliveText());
+    } else {
+        announce(this, QStringLiteral("Nichts rückgängig zu machen"));
     }
 }
 
@@ -706,6 +713,9 @@ void TfrmMain::redo()
         Spielfeld->Repaint();
         countAlive();
         wake();
+        announce(this, QStringLiteral("Wiederholt: ") + aliveText());
+    } else {
+        announce(this, QStringLiteral("Nichts zu wiederholen"));
     }
 }
 
@@ -719,5 +729,6 @@ void TfrmMain::dragEnterEvent(QDragEnterEvent *event)
 void TfrmMain::dropEvent(QDropEvent *event)
 {
     event->acceptProposedAction();
-    openMimeData(event->mimeData(), QStringLiteral("Das Gezogene"));
+    if (openMimeData(event->mimeData(), QStringLiteral("Das Gezogene")))
+        announce(this, QStringLiteral("Eingefügt: ") + aliveText());
 }

@@ -380,7 +380,7 @@ def notifications(obj):
 def commands_are_announced(p):
     """Every command says what it did, by click (the button's action), by
     its Alt key, and by Space on the button; a move against the grid's edge
-    says what the cell holds now."""
+    says what the cell holds now; copy, undo and redo say what they did."""
     p.focus_window()
     shown, stop = notifications(p.app)
     alive = r"\d+ von 1920 Zellen lebendig"
@@ -422,6 +422,12 @@ def commands_are_announced(p):
     p.key("Left")
     wait_for(lambda: shown, 5, "a notification after Left in column 1")
     check(shown == [p.cell(0, 0).name], f"Left in column 1 says {shown}, the cell is {p.cell(0, 0).name}")
+    # The commands on patterns and undo, by their keys on the grid.
+    for caption, key, said in [("Kopieren", "ctrl+c", "Kopiert: " + alive),
+                               ("Rückgängig", "ctrl+z", "Rückgängig: " + alive),
+                               ("Wiederholen", "ctrl+shift+z", "Wiederholt: " + alive)]:
+        expected[caption] = said
+        heard(caption, key, lambda: p.key(key))
     stop()
 
 
