@@ -79,17 +79,15 @@ int main(int argc, char *argv[])
     if (!rest.isEmpty() && !frmMain->openFile(rest.first()) && frmMain->message())
         std::fprintf(stderr, "tavik: %s\n", qPrintable(frmMain->message()->text().replace("\n\n", " ")));
     const int status = application.exec();
-#if QT_VERSION < QT_VERSION_CHECK(6, 5, 0)
-    // Qt 6.4 (Debian 12) on Wayland now and then hangs for good as it takes
-    // down its connection to the compositor: its thread that reads the
+    // Qt on Wayland now and then hangs for good as it takes down its
+    // connection to the compositor (Qt 6.4 on Debian 12, about one close in
+    // ten, and Qt 6.8 on Debian 13 alike): its thread that reads the
     // connection waits for a read that the main thread prepared and never
     // made. The window and the field are gone by now, and nothing is left to
-    // save, so the program ends here, without taking Qt down. Qt 6.8
-    // (Debian 13) ends normally.
+    // save, so the program ends here, without taking Qt down.
     if (QGuiApplication::platformName().startsWith(QLatin1String("wayland"))) {
         std::fflush(nullptr);
         std::_Exit(status);
     }
-#endif
     return status;
 }
