@@ -458,6 +458,11 @@ void TfrmMain::beginChange() { m_history.begin(A); }
 void TfrmMain::endChange()
 {
     m_history.end(A);
+    showWholeField();
+}
+
+void TfrmMain::showWholeField()
+{
     Spielfeld->Repaint();
     countAlive();
     wake();
@@ -698,9 +703,7 @@ void TfrmMain::saveDialog()
 void TfrmMain::undo()
 {
     if (m_history.undo(A)) {
-        Spielfeld->Repaint();
-        countAlive();
-        wake();
+        showWholeField();
         announce(this, QStringLiteral("Rückgängig: ") + aliveText());
     } else {
         announce(this, QStringLiteral("Nichts rückgängig zu machen"));
@@ -710,9 +713,7 @@ void TfrmMain::undo()
 void TfrmMain::redo()
 {
     if (m_history.redo(A)) {
-        Spielfeld->Repaint();
-        countAlive();
-        wake();
+        showWholeField();
         announce(this, QStringLiteral("Wiederholt: ") + aliveText());
     } else {
         announce(this, QStringLiteral("Nichts zu wiederholen"));

@@ -114,6 +114,8 @@ private:
     // A change of the user's to the field, as one step of the history.
     void beginChange();
     void endChange();
+    // A field put into A as a whole: painted, counted, the timer awake.
+    void showWholeField();
     bool openText(const QByteArray &text, const QString &source);
     void takePattern(const pattern::Reading &reading);
     void tell(bool problem, const QString &text);

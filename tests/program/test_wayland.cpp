@@ -587,8 +587,6 @@ protected:
         ::testing::AssertionResult result = ::testing::AssertionFailure();
         do {
             const QImage shot = screenshot(outputOfWindow().name);
-            if (qEnvironmentVariableIsSet("DEBUGSHOT"))
-                shot.save(qEnvironmentVariable("DEBUGSHOT"));
             QImage picture;
             result = readGrid(shot, scale, picture, corner, columns, rows);
             RAUM f;
