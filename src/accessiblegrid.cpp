@@ -7,7 +7,8 @@
 namespace {
 
 // One cell: its name is what the grid's owner says it holds, asked each
-// time, never kept; its one action is a click on it.
+// time; its one action is a click on it. What it last said is kept only to
+// know whether listeners, which may keep it, must hear that it changed.
 class TAccessibleCell : public QAccessibleInterface,
                         public QAccessibleTableCellInterface,
                         public QAccessibleActionInterface {
@@ -42,8 +43,21 @@ public:
 
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name && isValid() ? grid()->cellName(m_col, m_row) : QString();
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        m_said = grid()->cellName(m_col, m_row);
+        return m_said;
     }
+
+    // Whether the cell has said something since it was last told changed,
+    // that no longer holds.
+    bool saidOtherwise() const
+    {
+        return !m_said.isNull() && isValid() && m_said != grid()->cellName(m_col, m_row);
+    }
+    // Listeners have been told: until it is read again, nobody holds what it
+    // said.
+    void forgetSaid() { m_said = QString(); }
     void setText(QAccessible::Text, const QString &) override { }
 
     QRect rect() const override
@@ -93,6 +107,7 @@ private:
     const TAccessibleGrid *m_table;
     int m_col;
     int m_row;
+    mutable QString m_said; // null while no listener can hold what it says
 };
 
 } // namespace
@@ -170,4 +185,22 @@ QAccessibleInterface *TAccessibleGrid::focusChild() const
         return nullptr;
     const QPoint at = grid()->currentCell();
     return cell(at.x(), at.y());
+}
+
+void TAccessibleGrid::modelChange(QAccessibleTableModelChangeEvent *)
+{
+    // Listeners may keep what a cell said (libatspi does, for a screen
+    // reader): each cell read since it changed tells them, as the grid does
+    // when it moves to a cell. A cell nobody has read has nothing to tell.
+    if (!isValid())
+        return;
+    for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
+        auto *cell = static_cast<TAccessibleCell *>(QAccessible::accessibleInterface(it.value()));
+        if (!cell || !cell->saidOtherwise())
+            continue;
+        cell->forgetSaid();
+        QAccessibleEvent changed(grid(), QAccessible::NameChanged);
+        changed.setChild(it.key());
+        QAccessible::updateAccessibility(&changed);
+    }
 }

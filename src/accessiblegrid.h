@@ -54,7 +54,9 @@ public:
     bool selectColumn(int) override { return false; }
     bool unselectRow(int) override { return false; }
     bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent *) override { }
+    // The grid's cells hold something new: tells listeners of each cell
+    // they have read that now says otherwise.
+    void modelChange(QAccessibleTableModelChangeEvent *event) override;
 
 private:
     mutable QHash<int, QAccessible::Id> m_cells; // by index, row by row

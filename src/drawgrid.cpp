@@ -21,9 +21,9 @@ TDrawGrid::TDrawGrid(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     // Every pixel is painted in paintEvent; nothing needs clearing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_summaryTimer.setSingleShot(true);
-    m_summaryTimer.setTimerType(Qt::PreciseTimer); // never early
-    connect(&m_summaryTimer, &QTimer::timeout, this, &TDrawGrid::sendSummary);
+    m_textsTimer.setSingleShot(true);
+    m_textsTimer.setTimerType(Qt::PreciseTimer); // never early
+    connect(&m_textsTimer, &QTimer::timeout, this, &TDrawGrid::sendTexts);
 }
 
 void TDrawGrid::setColCount(int n)
@@ -255,7 +255,7 @@ QString TDrawGrid::summary()
     return m_summary;
 }
 
-void TDrawGrid::InvalidateSummary()
+void TDrawGrid::InvalidateTexts()
 {
     constexpr qint64 interval = 500; // milliseconds between two changes a listener hears of
     if (!QAccessible::isActive()) {
@@ -263,21 +263,29 @@ void TDrawGrid::InvalidateSummary()
         m_summary = QString();
         return;
     }
-    if (m_summaryTimer.isActive())
+    if (m_textsTimer.isActive())
         return; // the change goes out with the one already due
-    const qint64 since = m_summarySent.isValid() ? m_summarySent.elapsed() : interval;
-    m_summaryTimer.start(int(std::max<qint64>(0, interval - since)));
+    const qint64 since = m_textsSent.isValid() ? m_textsSent.elapsed() : interval;
+    m_textsTimer.start(int(std::max<qint64>(0, interval - since)));
 }
 
-void TDrawGrid::sendSummary()
+void TDrawGrid::sendTexts()
 {
+    if (!QAccessible::isActive())
+        return;
+    m_textsSent.start();
+    QAccessibleTableModelChangeEvent cells(this, QAccessibleTableModelChangeEvent::DataChanged);
+    cells.setFirstRow(0);
+    cells.setLastRow(m_rows - 1);
+    cells.setFirstColumn(0);
+    cells.setLastColumn(m_cols - 1);
+    QAccessible::updateAccessibility(&cells);
     const QString before = m_summary;
     m_summary = QString();
-    if (summary() == before || !QAccessible::isActive())
+    if (summary() == before)
         return;
-    m_summarySent.start();
-    QAccessibleEvent event(this, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&event);
+    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
+    QAccessible::updateAccessibility(&described);
 }
 
 void TDrawGrid::clickCell(int col, int row)

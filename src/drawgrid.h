@@ -89,12 +89,14 @@ public:
     // (through summaryText), as listeners last heard of it.
     QString cellName(int col, int row);
     QString summary();
-    // Tells the grid that what its summary says has changed (how many
-    // cells are alive, say). While assistive technology listens, the grid
-    // asks the owner for it again and tells listeners of the change, at most
-    // twice a second however often it changes; a grid whose summary stays
-    // as it is sends nothing at all.
-    void InvalidateSummary();
+    // Tells the grid that what its cells hold in words, and so perhaps its
+    // summary, has changed: a tick, a click, a new field. While assistive
+    // technology listens, the grid tells listeners at most twice a second
+    // however often it changes, and a grid that stays as it is sends
+    // nothing at all: a change of the table's data, which the accessible
+    // table passes on for the cells that listeners have read, and the
+    // summary, asked for again, where it reads otherwise.
+    void InvalidateTexts();
 
 signals:
     // Raised once for every cell in the area being painted, before the grid
@@ -133,7 +135,7 @@ private:
     // Tells assistive technology that the current cell is where the focus
     // is, with what it holds now.
     void announceCurrentCell();
-    void sendSummary();
+    void sendTexts();
 
     int m_cols = 5;
     int m_rows = 5;
@@ -147,6 +149,6 @@ private:
     QRegion m_invalid; // the cells marked by InvalidateCell and not painted since, in cells, not pixels
     TCanvas m_canvas;
     QString m_summary; // as listeners last heard it; null where it must be asked for afresh
-    QElapsedTimer m_summarySent; // since listeners last heard of a change
-    QTimer m_summaryTimer; // single shot: the next change listeners hear of
+    QElapsedTimer m_textsSent; // since listeners last heard of a change
+    QTimer m_textsTimer; // single shot: the next change listeners hear of
 };

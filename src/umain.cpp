@@ -342,7 +342,7 @@ void TfrmMain::SpielfeldSelectCell(int ACol, int ARow, bool &)
     bool &cell = A(ACol + 1, ARow + 1);
     cell = !cell;
     m_history.end(A);
-    countAlive();
+    Spielfeld->InvalidateTexts();
     wake();
     // Inverting the cell that already is the current one (a move against
     // an edge) moves no focus, which a screen reader would speak: it hears
@@ -365,11 +365,7 @@ static int aliveIn(const RAUM &field)
     return alive;
 }
 
-void TfrmMain::SpielfeldSummaryText(QString &AText)
-{
-    m_alive = aliveIn(A);
-    AText = aliveText();
-}
+void TfrmMain::SpielfeldSummaryText(QString &AText) { AText = aliveText(); }
 
 QString TfrmMain::aliveText() const
 {
@@ -379,15 +375,6 @@ QString TfrmMain::aliveText() const
 QString TfrmMain::statusText() const
 {
     return (m_running ? QStringLiteral("Animation läuft, ") : QStringLiteral("angehalten, ")) + aliveText();
-}
-
-void TfrmMain::countAlive()
-{
-    const int alive = aliveIn(A);
-    if (alive == m_alive)
-        return;
-    m_alive = alive;
-    Spielfeld->InvalidateSummary();
 }
 
 void TfrmMain::Auswerten()
@@ -408,7 +395,7 @@ void TfrmMain::Auswerten()
     // something changes A: the timer sleeps till then, so that a still field
     // costs nothing at all. The animation runs on as the user sees it.
     if (changed) {
-        countAlive();
+        Spielfeld->InvalidateTexts();
         wake();
     } else
         tmrAnimation->stop();
@@ -464,7 +451,7 @@ void TfrmMain::endChange()
 void TfrmMain::showWholeField()
 {
     Spielfeld->Repaint();
-    countAlive();
+    Spielfeld->InvalidateTexts();
     wake();
 }
 

@@ -125,15 +125,11 @@ private:
     void repaintOnNewBuffer();
     void fitToScreenPixels();
     void wake();
-    // Counts the live cells of A; where the count has changed, the grid's
-    // summary, which tells it, has too.
-    void countAlive();
     QString aliveText() const;
 
     bool m_frameUnknown = true; // the window manager has not framed the window yet
     bool m_closed = false; // the close handler has run
     bool m_running = true; // the animation, as the user meets it
-    int m_alive = 0; // live cells in A, as last counted
     FieldHistory m_history;
     bool m_stroke = false; // the left button is held on the grid
     bool m_strokeBegun = false; // and has changed the field since it was pressed

@@ -12,7 +12,7 @@ import sys
 import time
 
 import pyatspi
-from gi.repository import GLib
+from gi.repository import Atspi, GLib
 
 COLUMNS, ROWS = 80, 24
 BUTTONS = ["Nächster Zeittakt", "Start", "Stopp", "leer", "Zufall"]
@@ -207,6 +207,53 @@ def cells_match_the_screen(p):
     for row in range(ROWS):
         for col in range(COLUMNS):
             check(shown_state(again, p.cell(col, row)) == first[row][col], f"({col}, {row}) still shown so")
+
+
+def reading_stays_current(p):
+    """A screen reader keeps what it has read of each cell (libatspi does,
+    for Orca). After Zufall, after a run of ticks and after leer, what it
+    reads of the table is the field the screen shows: the changes reach it
+    as events about the cells it read, no more than twice a second, and a
+    still field, running or not, sends none."""
+    p.app.set_cache_mask(Atspi.Cache.NAME)
+    changes = []
+
+    def on_name(event):
+        if event.source.getRole() == pyatspi.ROLE_TABLE_CELL:
+            changes.append(time.monotonic())
+
+    def run():
+        p.press("Start")
+        pump(1.5)
+        p.press("Stopp")
+
+    pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
+    p.press("Stopp")
+    for what, act in [("Zufall", lambda: p.press("Zufall")), ("ticks", run), ("leer", lambda: p.press("leer"))]:
+        p.press("Zufall")
+        pump(0.7)
+        before = p.field()
+        del changes[:]
+        act()
+        pump(0.7)  # the last change goes out
+        read = p.field()
+        check(read != before, f"{what} changed the field")
+        pixel = screenshot()
+        stale = [(col, row) for row in range(ROWS) for col in range(COLUMNS)
+                 if read[row][col] != shown_state(pixel, p.cell(col, row))]
+        check(not stale, f"after {what}, {len(stale)} cells read otherwise than shown, as {stale[:3]}")
+        # The changes came in sendings of their own, half a second apart.
+        starts = [t for i, t in enumerate(changes) if i == 0 or t - changes[i - 1] > 0.2]
+        gaps = [round(b - a, 2) for a, b in zip(starts, starts[1:])]
+        check(all(g >= 0.4 for g in gaps), f"{what}: sendings {gaps} s apart")
+    for still in ("stopped", "running"):
+        if still == "running":
+            p.press("Start")
+        pump(0.7)
+        del changes[:]
+        pump(1.5)
+        check(not changes, f"a still field, {still}, sent {len(changes)} changes")
+    pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
 
 
 def cell_action(p):
@@ -471,6 +518,7 @@ CASES = {
     "WindowAndButtons": window_and_buttons,
     "TableSize": table_size,
     "CellsMatchTheScreen": cells_match_the_screen,
+    "ReadingStaysCurrent": reading_stays_current,
     "CellAction": cell_action,
     "FocusFollowsKeys": focus_follows_keys,
 }

@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -278,7 +279,11 @@ TEST_F(Accessible, FocusFollowsTheCurrentCell)
 // however fast the animation runs, and reading it in between gives what
 // they last heard; once the field rests, the last one sent tells the field
 // as it is.
-TEST_F(Accessible, TicksSendNoCellEventsAndTheSummaryIsCalm)
+// A listener that keeps what it reads (libatspi does, for a screen reader)
+// hears of each cell it has read that the field has changed, and of the
+// summary, at most twice a second however fast the field changes; of cells
+// nobody has read, and of a still field, it hears nothing.
+TEST_F(Accessible, ChangesReachListenersCalmly)
 {
     frmMain->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
@@ -288,6 +293,12 @@ TEST_F(Accessible, TicksSendNoCellEventsAndTheSummaryIsCalm)
     QAccessibleInterface *t = table();
     ZUFALL(A, 8);
     grid->Repaint();
+    // The listener reads the first three rows, where the current cell is.
+    constexpr int readRows = 3;
+    std::map<std::pair<int, int>, QString> kept;
+    for (int r = 0; r < readRows; ++r)
+        for (int c = 0; c < Columns; ++c)
+            kept[{c, r}] = cell(c, r)->text(QAccessible::Name);
     events.clear();
     // What a reader gets at each tick, against what listeners last heard.
     const QString initial = t->text(QAccessible::Description);
@@ -304,6 +315,7 @@ TEST_F(Accessible, TicksSendNoCellEventsAndTheSummaryIsCalm)
         // number of live cells changes at every tick.
         ZUFALL(A, 100 + ticks);
         grid->Repaint();
+        grid->InvalidateTexts();
     });
     frmMain->btnStartClick();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 50; }, 20000));
@@ -311,26 +323,41 @@ TEST_F(Accessible, TicksSendNoCellEventsAndTheSummaryIsCalm)
     frmMain->btnStoppClick();
     QTest::qWait(700); // the last change goes out
 
-    std::vector<Seen> sent;
+    std::vector<Seen> described;
+    std::vector<qint64> sendings; // when the table's data changed, as listeners heard
     for (const Seen &s : events) {
-        EXPECT_NE(s.role, QAccessible::Cell) << "an event about cell (" << s.col << ", " << s.row << ")";
-        EXPECT_EQ(s.type, QAccessible::DescriptionChanged);
-        if (s.type == QAccessible::DescriptionChanged)
-            sent.push_back(s);
+        if (s.role == QAccessible::Cell) {
+            EXPECT_EQ(s.type, QAccessible::NameChanged) << "cell (" << s.col << ", " << s.row << ")";
+            EXPECT_LT(s.row, readRows)
+                << "an event about cell (" << s.col << ", " << s.row << "), which nobody read";
+            kept[{s.col, s.row}] = s.name; // the listener reads it again
+        } else if (s.type == QAccessible::DescriptionChanged)
+            described.push_back(s);
+        else if (s.type == QAccessible::TableModelChanged)
+            sendings.push_back(s.at);
+        else
+            ADD_FAILURE() << "an event of type " << s.type << " about " << s.name.toStdString();
     }
     // 50 ticks take at least two seconds.
-    ASSERT_GE(sent.size(), 3u) << "the changing summary is sent to listeners";
-    for (std::size_t i = 1; i < sent.size(); ++i) {
-        EXPECT_GE(sent[i].at - sent[i - 1].at, 500) << sent[i].description.toStdString();
-        EXPECT_NE(sent[i].description, sent[i - 1].description) << "only changes are sent";
+    ASSERT_GE(sendings.size(), 3u) << "the changing field is sent to listeners";
+    for (std::size_t i = 1; i < sendings.size(); ++i)
+        EXPECT_GE(sendings[i] - sendings[i - 1], 500);
+    ASSERT_GE(described.size(), 3u) << "the changing summary is sent to listeners";
+    for (std::size_t i = 1; i < described.size(); ++i) {
+        EXPECT_GE(described[i].at - described[i - 1].at, 500) << described[i].description.toStdString();
+        EXPECT_NE(described[i].description, described[i - 1].description) << "only changes are sent";
     }
     int alive = 0;
     for (int y = 1; y <= Rows; ++y)
         for (int x = 1; x <= Columns; ++x)
             alive += A(x, y);
-    EXPECT_EQ(sent.back().description, QString("%1 von 1920 Zellen lebendig").arg(alive));
-    EXPECT_EQ(t->text(QAccessible::Description), sent.back().description);
+    EXPECT_EQ(described.back().description, QString("%1 von 1920 Zellen lebendig").arg(alive));
+    EXPECT_EQ(t->text(QAccessible::Description), described.back().description);
     EXPECT_EQ(unheard, 0) << "ticks at which the description read differs from the one last sent";
+    int stale = 0;
+    for (const auto &[at, name] : kept)
+        stale += name != (A(at.first + 1, at.second + 1) ? "lebendig" : "tot");
+    EXPECT_EQ(stale, 0) << "cells the listener keeps otherwise than the field holds them";
 
     // A still field, running, sends nothing.
     frmMain->btnLeerClick();
