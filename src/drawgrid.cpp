@@ -225,6 +225,10 @@ void TDrawGrid::announceCurrentCell()
 {
     if (!QAccessible::isActive() || !hasFocus())
         return;
+    // A move to another row has its cell said first, ahead of the row.
+    if (m_announcedRow >= 0 && m_announcedRow != m_current.y())
+        emit announcement(cellName(m_current.x(), m_current.y()));
+    m_announcedRow = m_current.y();
     // As Qt's item views do: the events are the grid's, about one of its
     // children, which the grid's accessible table finds by index. The name
     // first, so that a listener that kept the cell's old name drops it; then
@@ -297,6 +301,7 @@ void TDrawGrid::clickCell(int col, int row)
 void TDrawGrid::focusInEvent(QFocusEvent *event)
 {
     QFrame::focusInEvent(event);
+    m_announcedRow = -1; // the first cell comes with the grid, not ahead of it
     // Qt announces the grid itself once this returns; its current cell comes
     // after that.
     if (QAccessible::isActive())

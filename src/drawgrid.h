@@ -110,6 +110,12 @@ signals:
     // summary).
     void cellText(int ACol, int ARow, QString &AText);
     void summaryText(QString &AText);
+    // Raised, only while assistive technology listens, for words to be said
+    // at once, wherever the focus is: the cell that a move to another row
+    // lands on. A screen reader reads the whole new row from its first
+    // cell on (Orca does, unless told not to), and so would say that cell
+    // only late.
+    void announcement(const QString &AText);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -143,6 +149,7 @@ private:
     int m_rowHeight = 24;
     QColor m_lineColor {192, 192, 192};
     QPoint m_current {0, 0};
+    int m_announcedRow = -1; // the row of the cell last announced since the grid took the focus
     QPoint m_dragPos; // the device pixel under the pointer when the grid last saw it with that button held
     bool m_dragging = false;
     int m_wheelDelta = 0; // eighths of a degree not yet turned into a notch

@@ -367,6 +367,8 @@ static int aliveIn(const RAUM &field)
 
 void TfrmMain::SpielfeldSummaryText(QString &AText) { AText = aliveText(); }
 
+void TfrmMain::SpielfeldAnnouncement(const QString &AText) { announce(this, AText); }
+
 QString TfrmMain::aliveText() const
 {
     return QStringLiteral("%1 von %2 Zellen lebendig").arg(aliveIn(A)).arg(Columns * Rows);

@@ -86,6 +86,7 @@ public slots:
     // What a screen reader says of a cell and of the whole field.
     void SpielfeldCellText(int ACol, int ARow, QString &AText);
     void SpielfeldSummaryText(QString &AText);
+    void SpielfeldAnnouncement(const QString &AText);
     void Auswerten();
     void btnStartClick();
     void btnStoppClick();

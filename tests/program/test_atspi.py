@@ -342,15 +342,21 @@ def focus_follows_keys(p):
 def navigation_keys(p):
     """Modified and keypad navigation keys: where each one takes the
     current cell, and whether it inverts the cell it lands on. Shift only
-    moves; the keypad's keys (Num Lock off) do what the plain ones do."""
+    moves; the keypad's keys (Num Lock off) do what the plain ones do. A
+    move to another row, which a screen reader reads whole, has its cell
+    said first, ahead of the focus; so has a move against an edge that
+    inverts the cell again."""
     p.press("Stopp")
     p.press("Zufall")
     p.focus_window()
     focused = []
+    # What is said and where the focus goes, in the order they come.
+    said, stop = notifications(p.app)
 
     def on_focus(event):
         if event.detail1 == 1 and event.source.getRole() == pyatspi.ROLE_TABLE_CELL:
             focused.append((event.source.getIndexInParent(), event.source.name))
+            said.append("(focus)")
 
     pyatspi.Registry.registerEventListener(on_focus, "object:state-changed:focused")
     for _ in range(8):
@@ -384,9 +390,11 @@ def navigation_keys(p):
         ("KP_Left", (0, last), True),  # against the edge: the same cell again
         ("Left", (0, last), True),
     ]
+    at = (0, 0)
     for key, (col, row), inverts in rows:
         before = p.field()
         del focused[:]
+        del said[:]
         p.key(key)
         wait_for(lambda: focused, 5, f"a focus event after {key}")
         pump(0.1)
@@ -397,7 +405,12 @@ def navigation_keys(p):
         check(after == expected, f"{key}: {'only' if inverts else 'not even'} ({col}, {row}) inverted")
         check(focused[-1] == (row * COLUMNS + col, after[row][col]),
               f"{key}: the focus on ({col}, {row}), {after[row][col]}; got {focused}")
+        ahead = row != at[1] or (inverts and (col, row) == at)
+        check(said == ([after[row][col]] if ahead else []) + ["(focus)"],
+              f"{key}: {'the cell said, then' if ahead else 'nothing said before'} the focus; got {said}")
+        at = (col, row)
     pyatspi.Registry.deregisterEventListener(on_focus, "object:state-changed:focused")
+    stop()
 
 
 def notifications(obj):
