@@ -189,9 +189,10 @@ QAccessibleInterface *TAccessibleGrid::focusChild() const
 
 void TAccessibleGrid::modelChange(QAccessibleTableModelChangeEvent *)
 {
-    // Listeners may keep what a cell said (libatspi does, for a screen
-    // reader): each cell read since it changed tells them, as the grid does
-    // when it moves to a cell. A cell nobody has read has nothing to tell.
+    // Listeners may keep what a cell said (libatspi does, for any client
+    // that runs its event loop and leaves names cached): each cell read
+    // since it changed tells them, as the grid does when it moves to a cell.
+    // A cell nobody has read has nothing to tell.
     if (!isValid())
         return;
     for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {

@@ -274,15 +274,12 @@ TEST_F(Accessible, FocusFollowsTheCurrentCell)
     }
 }
 
-// A tick tells nobody about single cells. What the table tells of the whole
-// field is sent to listeners as it changes, but at most twice a second,
-// however fast the animation runs, and reading it in between gives what
-// they last heard; once the field rests, the last one sent tells the field
-// as it is.
-// A listener that keeps what it reads (libatspi does, for a screen reader)
+// A listener that keeps what it reads (libatspi does, unless told not to)
 // hears of each cell it has read that the field has changed, and of the
-// summary, at most twice a second however fast the field changes; of cells
-// nobody has read, and of a still field, it hears nothing.
+// summary, at most twice a second however fast the field changes; reading
+// the summary in between gives what it last heard, and once the field
+// rests, what it keeps is the field as it is. Of cells nobody has read, and
+// of a still field, it hears nothing.
 TEST_F(Accessible, ChangesReachListenersCalmly)
 {
     frmMain->activateWindow();
