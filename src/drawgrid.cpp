@@ -24,6 +24,9 @@ TDrawGrid::TDrawGrid(QWidget *parent)
     m_textsTimer.setSingleShot(true);
     m_textsTimer.setTimerType(Qt::PreciseTimer); // never early
     connect(&m_textsTimer, &QTimer::timeout, this, &TDrawGrid::sendTexts);
+    m_focusTimer.setSingleShot(true);
+    m_focusTimer.setInterval(50); // milliseconds: time enough for a screen reader to say one word's event
+    connect(&m_focusTimer, &QTimer::timeout, this, &TDrawGrid::sendFocus);
 }
 
 void TDrawGrid::setColCount(int n)
@@ -225,9 +228,24 @@ void TDrawGrid::announceCurrentCell()
 {
     if (!QAccessible::isActive() || !hasFocus())
         return;
-    // A move to another row has its cell said first, ahead of the row.
-    if (m_announcedRow >= 0 && m_announcedRow != m_current.y())
+    if (m_focusTimer.isActive())
+        return; // the focus that is due tells of wherever the moves end
+    if (m_announcedRow >= 0 && m_announcedRow != m_current.y()) {
+        // A move to another row has its cell said first, ahead of the row
+        // that a screen reader reads at the focus. Orca 48 takes focus
+        // events before anything else that has come in, so the focus waits
+        // until the cell has been said.
         emit announcement(cellName(m_current.x(), m_current.y()));
+        m_focusTimer.start();
+        return;
+    }
+    sendFocus();
+}
+
+void TDrawGrid::sendFocus()
+{
+    if (!QAccessible::isActive() || !hasFocus())
+        return;
     m_announcedRow = m_current.y();
     // As Qt's item views do: the events are the grid's, about one of its
     // children, which the grid's accessible table finds by index. The name
@@ -302,6 +320,7 @@ void TDrawGrid::focusInEvent(QFocusEvent *event)
 {
     QFrame::focusInEvent(event);
     m_announcedRow = -1; // the first cell comes with the grid, not ahead of it
+    m_focusTimer.stop();
     // Qt announces the grid itself once this returns; its current cell comes
     // after that.
     if (QAccessible::isActive())

@@ -141,6 +141,8 @@ private:
     // Tells assistive technology that the current cell is where the focus
     // is, with what it holds now.
     void announceCurrentCell();
+    // Sends the events that tell assistive technology of the current cell.
+    void sendFocus();
     void sendTexts();
 
     int m_cols = 5;
@@ -149,7 +151,8 @@ private:
     int m_rowHeight = 24;
     QColor m_lineColor {192, 192, 192};
     QPoint m_current {0, 0};
-    int m_announcedRow = -1; // the row of the cell last announced since the grid took the focus
+    int m_announcedRow = -1; // the row of the focus last sent since the grid took the focus
+    QTimer m_focusTimer; // single shot: a focus held back until a screen reader has said the cell
     QPoint m_dragPos; // the device pixel under the pointer when the grid last saw it with that button held
     bool m_dragging = false;
     int m_wheelDelta = 0; // eighths of a degree not yet turned into a notch

@@ -227,7 +227,9 @@ TEST_F(Accessible, CellActionIsAClick)
 }
 
 // While the grid has the focus, its current cell is the focused child, and
-// every move announces it with what it holds after the move's inversion.
+// every move announces it with what it holds after the move's inversion. A
+// move to another row holds its focus back a moment, for the cell to be
+// said first; what moves come meanwhile, the one focus tells of.
 TEST_F(Accessible, FocusFollowsTheCurrentCell)
 {
     frmMain->btnStoppClick();
@@ -251,17 +253,20 @@ TEST_F(Accessible, FocusFollowsTheCurrentCell)
         SCOPED_TRACE(tc.name);
         click(tc.from.x(), tc.from.y());
         ASSERT_EQ(grid->currentCell(), tc.from);
+        QTest::qWait(100); // whatever focus the click held back
         events.clear();
         windowtest::Targets targets(grid);
         tc.act();
         ASSERT_EQ(grid->currentCell(), tc.to);
-        // One focus event for each cell the move went to, the last on the
-        // cell it ended on, with its state after the inversion.
+        QTest::qWait(100);
+        // One focus event for each cell the move went to within its row, or
+        // one in all for a move to another row; the last on the cell it
+        // ended on, with its state after the inversion.
         std::vector<Seen> focus;
         for (const Seen &s : events)
             if (s.type == QAccessible::Focus)
                 focus.push_back(s);
-        ASSERT_EQ(focus.size(), targets.list.size());
+        ASSERT_EQ(focus.size(), tc.to.y() == tc.from.y() ? targets.list.size() : 1u);
         ASSERT_FALSE(focus.empty());
         EXPECT_EQ(std::pair(focus.back().col, focus.back().row), std::pair(tc.to.x(), tc.to.y()));
         EXPECT_EQ(focus.back().name, A(tc.to.x() + 1, tc.to.y() + 1) ? "lebendig" : "tot")
