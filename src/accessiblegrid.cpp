@@ -49,8 +49,7 @@ public:
         return m_said;
     }
 
-    // Whether the cell has said something since it was last told changed,
-    // that no longer holds.
+    // Whether what the cell last said to a listener no longer holds.
     bool saidOtherwise() const
     {
         return !m_said.isNull() && isValid() && m_said != grid()->cellName(m_col, m_row);

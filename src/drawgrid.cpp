@@ -25,7 +25,7 @@ TDrawGrid::TDrawGrid(QWidget *parent)
     m_textsTimer.setTimerType(Qt::PreciseTimer); // never early
     connect(&m_textsTimer, &QTimer::timeout, this, &TDrawGrid::sendTexts);
     m_focusTimer.setSingleShot(true);
-    m_focusTimer.setInterval(50); // milliseconds: time enough for a screen reader to say one word's event
+    m_focusTimer.setInterval(50); // milliseconds: time enough for a screen reader to take in one word
     connect(&m_focusTimer, &QTimer::timeout, this, &TDrawGrid::sendFocus);
 }
 

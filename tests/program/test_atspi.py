@@ -211,10 +211,11 @@ def cells_match_the_screen(p):
 
 def reading_stays_current(p):
     """A client that keeps what it has read of each cell, as libatspi does
-    for names unless told not to (Orca 43 tells it not to). After Zufall, after a run of ticks and after leer, what it
-    reads of the table is the field the screen shows: the changes reach it
-    as events about the cells it read, no more than twice a second, and a
-    still field, running or not, sends none."""
+    for names unless told not to (Orca 43 tells it not to). After Zufall,
+    after a run of ticks and after leer, what it reads of the table is the
+    field the screen shows: the changes reach it as events about the cells
+    it read, no more than twice a second, and a still field, running or
+    not, sends none."""
     p.app.set_cache_mask(Atspi.Cache.NAME)
     changes = []
 
