@@ -36,10 +36,23 @@ public:
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
-        return t == QAccessible::Name && isValid() ? m_name() : QString();
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        m_said = m_name();
+        return m_said;
     }
     void setText(QAccessible::Text, const QString &) override { }
     QRect rect() const override { return {}; }
+
+    // Whether what the object last said to a listener no longer holds; if
+    // so, it forgets it, for the listener is about to hear of the change.
+    bool takeChange()
+    {
+        if (m_said.isNull() || !isValid() || m_said == m_name())
+            return false;
+        m_said = QString();
+        return true;
+    }
     QAccessible::Role role() const override { return m_role; }
     QAccessible::State state() const override
     {
@@ -52,6 +65,7 @@ private:
     QAccessibleInterface *m_window;
     QAccessible::Role m_role;
     std::function<QString()> m_name;
+    mutable QString m_said; // null while no listener can hold what it says
 };
 
 // The window with its widgets' objects as Qt gives them, and after them
@@ -87,6 +101,17 @@ public:
             if (QAccessible::accessibleInterface(m_notes[i]) == child)
                 return QAccessibleWidget::childCount() + int(i);
         return QAccessibleWidget::indexOfChild(child);
+    }
+
+    // Listeners that kept the status bar's words (libatspi does) hear that
+    // they changed.
+    void statusChanged()
+    {
+        QAccessibleInterface *status = QAccessible::accessibleInterface(m_notes[0]);
+        if (!status || !static_cast<TAccessibleNote *>(status)->takeChange())
+            return;
+        QAccessibleEvent changed(status, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&changed);
     }
 
     void show(const QString &message)
@@ -193,4 +218,12 @@ void announce(QWidget *window, const QString &message)
     if (auto *frame = dynamic_cast<TAccessibleWindow *>(QAccessible::queryAccessibleInterface(window)))
         frame->show(message);
 #endif
+}
+
+void statusChanged(QWidget *window)
+{
+    if (!QAccessible::isActive())
+        return;
+    if (auto *frame = dynamic_cast<TAccessibleWindow *>(QAccessible::queryAccessibleInterface(window)))
+        frame->statusChanged();
 }

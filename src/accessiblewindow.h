@@ -17,3 +17,8 @@ void installAccessibleFactory();
 // focus is: what a command did, say. Does nothing while no assistive
 // technology listens.
 void announce(QWidget *window, const QString &message);
+
+// Tells assistive technology that the window's state (its statusText) may
+// read otherwise now: a listener that has read the status bar hears that it
+// changed. Does nothing while no assistive technology listens.
+void statusChanged(QWidget *window);

@@ -342,7 +342,7 @@ void TfrmMain::SpielfeldSelectCell(int ACol, int ARow, bool &)
     bool &cell = A(ACol + 1, ARow + 1);
     cell = !cell;
     m_history.end(A);
-    Spielfeld->InvalidateTexts();
+    fieldChanged();
     wake();
     // Inverting the cell that already is the current one (a move against
     // an edge) moves no focus, which a screen reader would speak: it hears
@@ -397,10 +397,17 @@ void TfrmMain::Auswerten()
     // something changes A: the timer sleeps till then, so that a still field
     // costs nothing at all. The animation runs on as the user sees it.
     if (changed) {
-        Spielfeld->InvalidateTexts();
+        fieldChanged();
         wake();
     } else
         tmrAnimation->stop();
+}
+
+void TfrmMain::fieldChanged()
+{
+    // What a screen reader keeps of the cells, the count and the state.
+    Spielfeld->InvalidateTexts();
+    statusChanged(this);
 }
 
 void TfrmMain::wake()
@@ -418,6 +425,7 @@ void TfrmMain::btnStartClick()
         return;
     m_running = true;
     tmrAnimation->start();
+    statusChanged(this);
 }
 
 void TfrmMain::btnStoppClick()
@@ -425,6 +433,7 @@ void TfrmMain::btnStoppClick()
     m_running = false;
     tmrAnimation->stop();
     Spielfeld->Repaint();
+    statusChanged(this);
 }
 
 void TfrmMain::btnLeerClick()
@@ -453,7 +462,7 @@ void TfrmMain::endChange()
 void TfrmMain::showWholeField()
 {
     Spielfeld->Repaint();
-    Spielfeld->InvalidateTexts();
+    fieldChanged();
     wake();
 }
 

@@ -126,6 +126,8 @@ private:
     void repaintOnNewBuffer();
     void fitToScreenPixels();
     void wake();
+    // Tells assistive technology that A has changed.
+    void fieldChanged();
     QString aliveText() const;
 
     bool m_frameUnknown = true; // the window manager has not framed the window yet

@@ -496,7 +496,15 @@ def state_on_request(p):
     """The window's status bar, which only a screen reader meets, tells
     whether the animation runs and how many cells live, whenever asked;
     asking changes nothing. The table's description changes with leer and
-    Zufall, and a listener hears of it."""
+    Zufall, and a listener hears of it. A listener that keeps names, as
+    libatspi does unless told not to, reads the status bar as it is now."""
+    p.app.set_cache_mask(Atspi.Cache.NAME)
+    # The events that it keeps names by, which Qt sends only while someone
+    # listens (Orca does).
+    def on_name(event):
+        pass
+
+    pyatspi.Registry.registerEventListener(on_name, "object:property-change:accessible-name")
     status = [c for c in p.frame if c.getRole() == pyatspi.ROLE_STATUS_BAR]
     check(len(status) == 1, f"one status bar in the window, not {len(status)}")
     status = status[0]
@@ -522,6 +530,10 @@ def state_on_request(p):
     p.press("leer")
     wait_for(lambda: described, 5, "a change of the table's description after leer")
     check(described[-1] == "0 von 1920 Zellen lebendig", f"after leer: {described}")
+    check(status.name == "angehalten, 0 von 1920 Zellen lebendig", f"after leer: {status.name!r}")
+    p.press("Start")
+    check(status.name == "Animation läuft, 0 von 1920 Zellen lebendig", f"after Start: {status.name!r}")
+    pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
     pyatspi.Registry.deregisterEventListener(on_description, "object:property-change:accessible-description")
 
 
