@@ -1,14 +1,14 @@
 #include "accessiblegrid.h"
 
 #include "drawgrid.h"
+#include "toldname.h"
 
 #include <QWidget>
 
 namespace {
 
 // One cell: its name is what the grid's owner says it holds, asked each
-// time; its one action is a click on it. What it last said is kept only to
-// know whether listeners, which may keep it, must hear that it changed.
+// time; its one action is a click on it.
 class TAccessibleCell : public QAccessibleInterface,
                         public QAccessibleTableCellInterface,
                         public QAccessibleActionInterface {
@@ -45,18 +45,11 @@ public:
     {
         if (t != QAccessible::Name || !isValid())
             return {};
-        m_said = grid()->cellName(m_col, m_row);
-        return m_said;
+        return m_told.tell(grid()->cellName(m_col, m_row));
     }
 
-    // Whether what the cell last said to a listener no longer holds.
-    bool saidOtherwise() const
-    {
-        return !m_said.isNull() && isValid() && m_said != grid()->cellName(m_col, m_row);
-    }
-    // Listeners have been told: until it is read again, nobody holds what it
-    // said.
-    void forgetSaid() { m_said = QString(); }
+    // Whether a listener that read the cell must hear that it changed.
+    bool takeChange() { return isValid() && m_told.takeChange(grid()->cellName(m_col, m_row)); }
     void setText(QAccessible::Text, const QString &) override { }
 
     QRect rect() const override
@@ -106,7 +99,7 @@ private:
     const TAccessibleGrid *m_table;
     int m_col;
     int m_row;
-    mutable QString m_said; // null while no listener can hold what it says
+    mutable TToldName m_told;
 };
 
 } // namespace
@@ -196,9 +189,8 @@ void TAccessibleGrid::modelChange(QAccessibleTableModelChangeEvent *)
         return;
     for (auto it = m_cells.cbegin(); it != m_cells.cend(); ++it) {
         auto *cell = static_cast<TAccessibleCell *>(QAccessible::accessibleInterface(it.value()));
-        if (!cell || !cell->saidOtherwise())
+        if (!cell || !cell->takeChange())
             continue;
-        cell->forgetSaid();
         QAccessibleEvent changed(grid(), QAccessible::NameChanged);
         changed.setChild(it.key());
         QAccessible::updateAccessibility(&changed);

@@ -2,6 +2,7 @@
 
 #include "accessiblegrid.h"
 #include "drawgrid.h"
+#include "toldname.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -38,21 +39,13 @@ public:
     {
         if (t != QAccessible::Name || !isValid())
             return {};
-        m_said = m_name();
-        return m_said;
+        return m_told.tell(m_name());
     }
     void setText(QAccessible::Text, const QString &) override { }
     QRect rect() const override { return {}; }
 
-    // Whether what the object last said to a listener no longer holds; if
-    // so, it forgets it, for the listener is about to hear of the change.
-    bool takeChange()
-    {
-        if (m_said.isNull() || !isValid() || m_said == m_name())
-            return false;
-        m_said = QString();
-        return true;
-    }
+    // Whether a listener that read the object must hear that it changed.
+    bool takeChange() { return isValid() && m_told.takeChange(m_name()); }
     QAccessible::Role role() const override { return m_role; }
     QAccessible::State state() const override
     {
@@ -65,7 +58,7 @@ private:
     QAccessibleInterface *m_window;
     QAccessible::Role m_role;
     std::function<QString()> m_name;
-    mutable QString m_said; // null while no listener can hold what it says
+    mutable TToldName m_told;
 };
 
 // The window with its widgets' objects as Qt gives them, and after them
