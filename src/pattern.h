@@ -23,6 +23,9 @@ inline constexpr std::size_t maxInput = 1 << 20;
 // The rule the field runs, in Golly's notation for an 80 x 24 torus.
 inline constexpr std::string_view ownRule = "B5678/S45678:T80,24";
 
+// The formats the field is written in.
+enum class Format { Rle, Cells };
+
 // The field in RLE, as Golly copies a whole 80 x 24 torus: the header, the
 // runs in lines of at most 70 characters, "!" and a line end.
 std::string writeRle(const unittavik::RAUM &field);

@@ -1,8 +1,10 @@
 #include "umain.h"
 
 #include "accessiblewindow.h"
+#include "fileerror.h"
 #include "gridgeometry.h"
 #include "pattern.h"
+#include "safesave.h"
 #include "ui_umain.h"
 #include "unittavik.h"
 
@@ -26,10 +28,8 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
-#include <QSaveFile>
 #include <QScreen>
 #include <QShortcutEvent>
-#include <QStorageInfo>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTimer>
@@ -37,6 +37,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -642,59 +643,75 @@ void TfrmMain::openDialog()
         announce(this, QStringLiteral("Geöffnet: ") + aliveText());
 }
 
-bool TfrmMain::saveFile(const QString &path)
+bool TfrmMain::saveFile(const QString &path, std::optional<pattern::Format> format)
 {
     const QFileInfo info(path);
     const QString name = QStringLiteral("„%1“").arg(info.fileName());
-    const auto fail = [&](const QString &why) {
+    const bool cells = format ? *format == pattern::Format::Cells
+                              : info.suffix().compare(QStringLiteral("cells"), Qt::CaseInsensitive) == 0;
+    const std::string text = cells ? pattern::writeCells(A) : pattern::writeRle(A);
+    const safesave::Outcome outcome = safesave::write(QFile::encodeName(path).toStdString(), text);
+    if (!outcome.ok()) {
+        QString why = QString::fromStdString(fileerror::reason(outcome.error));
+        if (!outcome.folder.empty()) {
+            const QString folder = QFile::decodeName(QByteArray::fromStdString(outcome.folder));
+            if (outcome.error == ENOENT)
+                why = QStringLiteral("Den Ordner „%1“ gibt es nicht.").arg(folder);
+            else
+                why = QStringLiteral("Im Ordner „%1“ lässt sich nichts anlegen: %2").arg(folder, why);
+        }
+        if (!outcome.backup.empty())
+            why += QStringLiteral(" Der alte Inhalt ist in „%1“ aufbewahrt.")
+                       .arg(QFile::decodeName(QByteArray::fromStdString(outcome.backup)));
         tell(true, QStringLiteral("%1 lässt sich nicht speichern: %2").arg(name, why));
         return false;
-    };
-    if (info.isDir())
-        return fail(QStringLiteral("Das ist ein Ordner."));
-    const QString folder = info.absolutePath();
-    const QByteArray text = QByteArray::fromStdString(
-        info.suffix().compare(QStringLiteral("cells"), Qt::CaseInsensitive) == 0 ? pattern::writeCells(A)
-                                                                                 : pattern::writeRle(A));
-    const auto noRoom = [&] { return QStorageInfo(folder).bytesAvailable() < text.size() + 4096; };
-    // A temporary file beside it, renamed into place once it is whole.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        if (!QFileInfo(folder).isDir())
-            return fail(QStringLiteral("Den Ordner „%1“ gibt es nicht.").arg(folder));
-        if (!QFileInfo(folder).isWritable() || file.error() == QFileDevice::PermissionsError)
-            return fail(QStringLiteral("Der Ordner „%1“ ist schreibgeschützt.").arg(folder));
-        if (noRoom())
-            return fail(QStringLiteral("Der Datenträger ist voll."));
-        return fail(file.errorString());
     }
-    // Qt 6.4's commit() loses a failure of the last write (a full disk)
-    // and renames the short file into place; flushed first, the failure
-    // shows, and the old file stays.
-    if (file.write(text) != text.size() || !file.flush()) {
-        const QString why = noRoom() ? QStringLiteral("Der Datenträger ist voll.") : file.errorString();
-        file.cancelWriting();
-        file.commit();
-        return fail(why);
-    }
-    if (!file.commit())
-        return fail(noRoom() ? QStringLiteral("Der Datenträger ist voll.") : file.errorString());
-    m_folder = folder;
+    m_folder = info.absolutePath();
     return true;
+}
+
+bool TfrmMain::confirmReplace(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Speichern unter"),
+        QStringLiteral("„%1“ gibt es schon im Ordner „%2“.\n\nSoll die Datei ersetzt werden?")
+            .arg(info.fileName(), info.absolutePath()),
+        QMessageBox::NoButton, this);
+    QPushButton *replace = box.addButton(QStringLiteral("&Ersetzen"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("&Abbrechen"), QMessageBox::RejectRole);
+    // Enter alone never replaces a file.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == replace;
 }
 
 void TfrmMain::saveDialog()
 {
+    const QString rle = QStringLiteral("RLE (*.rle)");
+    const QString cells = QStringLiteral("Plaintext (*.cells)");
     QString selected;
+    // The dialog's own question would see the name as typed, without the
+    // ending added below: the window asks itself, of the name it writes.
     QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Speichern unter"),
-        m_folder.isEmpty() ? QDir::homePath() : m_folder, QStringLiteral("RLE (*.rle);;Plaintext (*.cells)"),
-        &selected);
+        m_folder.isEmpty() ? QDir::homePath() : m_folder, rle + QStringLiteral(";;") + cells, &selected,
+        QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += selected.startsWith(QStringLiteral("Plaintext")) ? QStringLiteral(".cells")
-                                                                 : QStringLiteral(".rle");
-    if (saveFile(path))
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    // An ending of its own says the format; else the filter chosen does,
+    // and gives the ending where there is none.
+    std::optional<pattern::Format> format;
+    if (suffix != QLatin1String("rle") && suffix != QLatin1String("cells")) {
+        format = selected == cells ? pattern::Format::Cells : pattern::Format::Rle;
+        if (suffix.isEmpty())
+            path += *format == pattern::Format::Cells ? QStringLiteral(".cells") : QStringLiteral(".rle");
+    }
+    if (!confirmReplace(path))
+        return;
+    if (saveFile(path, format))
         announce(this, QStringLiteral("Gespeichert: „%1“").arg(QFileInfo(path).fileName()));
 }
 

@@ -11,6 +11,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <optional>
+
 class QAction;
 class QFrame;
 class QMenu;
@@ -20,7 +22,8 @@ class QTimer;
 
 namespace pattern {
 struct Reading;
-}
+enum class Format;
+} // namespace pattern
 
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -62,10 +65,14 @@ public:
     // Puts the pattern in a file on the field, as one change; says what
     // went wrong or was lost in a message. False where the field is as it was.
     bool openFile(const QString &path);
-    // Writes the field to a file, as plaintext where its name ends in
-    // ".cells" and as RLE otherwise, through a temporary file beside it; a
-    // failure leaves the file there as it was and says why in a message.
-    bool saveFile(const QString &path);
+    // Writes the field to a file in the format given, else as plaintext
+    // where its name ends in ".cells" and as RLE otherwise, keeping what
+    // the file was (see safesave.h); a failure says why in a message, and
+    // where the old content is kept if the file has begun to change.
+    bool saveFile(const QString &path, std::optional<pattern::Format> format = std::nullopt);
+    // Whether a file at path, if there is one, may be replaced: asks the
+    // user, with "Abbrechen" as the answer Enter gives.
+    bool confirmReplace(const QString &path);
     // Takes a pattern from the clipboard, or from what is dropped: a local
     // file it names, else its text.
     bool openMimeData(const QMimeData *data, const QString &source);

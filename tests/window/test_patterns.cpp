@@ -14,6 +14,8 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -349,6 +351,108 @@ TEST_F(Patterns, SaveAndOpenEveryFormAndSayWhatFails)
     dismissMessage();
 }
 
+// Save as, through its dialog: a name that would replace a file, typed with
+// its ending or without, or naming a link to it, is written only once the
+// user has answered "Ersetzen"; Enter alone keeps the file. The filter
+// chosen is the format written where the name has no ending of a format.
+TEST_F(Patterns, SaveAsAsksBeforeReplacingAFile)
+{
+    frmMain->btnStoppClick();
+    const RAUM field = someField(5);
+    copyField(field, A);
+    const QByteArray old = "#C somebody's work\nx = 1, y = 1\no!\n";
+    const QString rle = "RLE (*.rle)", cells = "Plaintext (*.cells)";
+    enum Answer { None, Replace, Enter };
+    struct Case {
+        const char *typed;
+        QString filter;
+        const char *existing; // a file there before, with the old content
+        Answer answer; // to the question, where one must come
+        const char *written; // the file that ends up holding the field
+        bool plaintext;
+    };
+    const Case cases[] = {
+        {"foo", rle, "foo.rle", Enter, nullptr, false},
+        {"foo", rle, "foo.rle", Replace, "foo.rle", false},
+        {"foo.rle", rle, "foo.rle", Enter, nullptr, false},
+        {"bar", cells, "bar.cells", Enter, nullptr, true},
+        {"bar", cells, "bar.cells", Replace, "bar.cells", true},
+        {"link.rle", rle, "link.rle", Enter, nullptr, false},
+        {"pt.txt", cells, nullptr, None, "pt.txt", true},
+        {"new", rle, nullptr, None, "new.rle", false},
+        {"n.CELLS", rle, nullptr, None, "n.CELLS", true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " as " + c.filter.toStdString());
+        QDir(folder.path()).removeRecursively();
+        QDir().mkpath(folder.path());
+        if (c.existing) {
+            if (QString(c.existing) == "link.rle") {
+                file("target.rle", old);
+                QFile::link("target.rle", folder.filePath("link.rle"));
+            } else
+                file(c.existing, old);
+        }
+        bool asked = false;
+        // The dialogs come one after the other, each in a loop of its own.
+        QTimer answer;
+        answer.setInterval(10);
+        int ticks = 0;
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            // A dialog that will not close ends the case, not the test run.
+            if (++ticks > 500) {
+                ADD_FAILURE() << "a dialog stays open";
+                if (auto *dialog = qobject_cast<QDialog *>(modal))
+                    dialog->reject();
+                return;
+            }
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                dialog->setDirectory(folder.path());
+                dialog->selectNameFilter(c.filter);
+                // Typed into the name field (selectFile leaves a field
+                // that has the focus as it is).
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                ASSERT_TRUE(name);
+                name->setText(c.typed);
+                static_cast<QDialog *>(dialog)->accept(); // as the Save button does
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                asked = true;
+                EXPECT_EQ(box->text().toStdString(),
+                    QStringLiteral("„%1“ gibt es schon im Ordner „%2“.\n\nSoll die Datei ersetzt werden?")
+                        .arg(QString(c.typed).contains('.') ? c.typed : c.existing, folder.path())
+                        .toStdString());
+                QAbstractButton *which = nullptr;
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == (c.answer == Replace ? "&Ersetzen" : "&Abbrechen"))
+                        which = button;
+                ASSERT_TRUE(which);
+                if (c.answer == Replace)
+                    which->click();
+                else
+                    QTest::keyClick(box, Qt::Key_Return);
+            }
+        });
+        answer.start();
+        frmMain->actSaveAs->trigger();
+        answer.stop();
+        EXPECT_EQ(asked, c.answer != None);
+        const QString target = QString(c.existing) == "link.rle" ? "target.rle" : QString(c.existing);
+        if (c.existing && !c.written) {
+            QFile kept(folder.filePath(target));
+            ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+            EXPECT_EQ(kept.readAll(), old);
+        }
+        if (c.written) {
+            QFile saved(folder.filePath(c.written));
+            ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+            EXPECT_EQ(saved.readAll().toStdString(),
+                c.plaintext ? pattern::writeCells(field) : pattern::writeRle(field));
+        }
+        EXPECT_EQ(shownMessage(), "");
+    }
+}
+
 // A read-only folder and a full disk: the existing file stays as it was.
 // Needs a file system of its own, which root can mount.
 TEST_F(Patterns, AFailedSaveLeavesTheOldFile)
@@ -389,10 +493,7 @@ TEST_F(Patterns, AFailedSaveLeavesTheOldFile)
 
     EXPECT_TRUE(run({"-o", "remount,ro", mount}));
     EXPECT_FALSE(frmMain->saveFile(path));
-    EXPECT_EQ(shownMessage(),
-        QStringLiteral("„old.rle“ lässt sich nicht speichern: Der Ordner „%1“ ist schreibgeschützt.")
-            .arg(mount)
-            .toStdString());
+    EXPECT_EQ(shownMessage(), "„old.rle“ lässt sich nicht speichern: Der Datenträger ist schreibgeschützt.");
     dismissMessage();
     EXPECT_TRUE(oldIsThere());
 }

@@ -1,0 +1,49 @@
+#include "fileerror.h"
+
+#include <cerrno>
+
+namespace fileerror {
+
+std::string reason(int error)
+{
+    switch (error) {
+    case notRegular:
+        return "Das ist keine gewöhnliche Datei.";
+    case ENOENT:
+        return "Die Datei gibt es nicht.";
+    case EISDIR:
+        return "Das ist ein Ordner.";
+    case ENOTDIR:
+        return "Ein Teil des Pfads ist kein Ordner.";
+    case EACCES:
+    case EPERM:
+        return "Es fehlt die Berechtigung dazu.";
+    case EROFS:
+        return "Der Datenträger ist schreibgeschützt.";
+    case ENOSPC:
+    case EDQUOT:
+        return "Der Datenträger ist voll.";
+    case EFBIG:
+        return "Die Datei wird zu groß.";
+    case ENAMETOOLONG:
+        return "Der Name ist zu lang.";
+    case ELOOP:
+        return "Die Verknüpfung führt im Kreis oder über zu viele Verknüpfungen.";
+    case EIO:
+        return "Der Datenträger meldet einen Ein-/Ausgabefehler.";
+    case ETXTBSY:
+    case EBUSY:
+        return "Die Datei ist gerade in Gebrauch.";
+    case EMFILE:
+    case ENFILE:
+        return "Es sind zu viele Dateien geöffnet.";
+    case ENOMEM:
+        return "Der Speicher reicht nicht.";
+    case EINTR:
+        return "Das Lesen oder Schreiben wurde unterbrochen.";
+    default:
+        return "Ein unerwarteter Fehler des Systems (Nummer " + std::to_string(error) + ").";
+    }
+}
+
+} // namespace fileerror
