@@ -6,6 +6,7 @@
 // mistake. Where no display can be opened, the
 // program says so in a line and ends instead of aborting.
 #include "displaydiagnosis.h"
+#include "fieldcommands.h"
 #include "umain.h"
 
 #include <QApplication>
@@ -76,8 +77,9 @@ int main(int argc, char *argv[])
     frmMain->show();
     // The window says what went wrong with the file; so does the program,
     // for whoever started it from a terminal.
-    if (!rest.isEmpty() && !frmMain->openFile(rest.first()) && frmMain->message())
-        std::fprintf(stderr, "tavik: %s\n", qPrintable(frmMain->message()->text().replace("\n\n", " ")));
+    if (!rest.isEmpty() && !frmMain->commands->openFile(rest.first()) && frmMain->commands->message())
+        std::fprintf(
+            stderr, "tavik: %s\n", qPrintable(frmMain->commands->message()->text().replace("\n\n", " ")));
     const int status = application.exec();
     // Qt on Wayland now and then hangs for good as it takes down its
     // connection to the compositor (Qt 6.4 on Debian 12, about one close in

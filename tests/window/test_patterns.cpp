@@ -1,6 +1,7 @@
 // The commands on patterns and the history of the field, on the offscreen
 // platform: copy, the picture, paste, open, save, drop, the context menu,
 // undo and redo, and the messages that say what went wrong.
+#include "fieldcommands.h"
 #include "model.h"
 #include "pattern.h"
 #include "umain.h"
@@ -56,9 +57,9 @@ public:
     void TearDown() override
     {
         if (frmMain) {
-            if (QMessageBox *box = frmMain->message())
+            if (QMessageBox *box = frmMain->commands->message())
                 box->close();
-            frmMain->contextMenu->close();
+            frmMain->commands->contextMenu->close();
         }
         Fixture::TearDown();
     }
@@ -75,12 +76,12 @@ public:
     // The text of the message shown now, empty where there is none.
     static std::string shownMessage()
     {
-        QMessageBox *box = frmMain->message();
+        QMessageBox *box = frmMain->commands->message();
         return box && box->isVisible() ? box->text().toStdString() : std::string();
     }
     static void dismissMessage()
     {
-        if (QMessageBox *box = frmMain->message())
+        if (QMessageBox *box = frmMain->commands->message())
             box->close();
         deliverEvents();
     }
@@ -134,7 +135,7 @@ TEST_F(Patterns, EachChangeIsOneStepOfUndoAndRedo)
                 QGuiApplication::clipboard()->setText("x = 3, y = 1\n3o!\n");
                 keys(Qt::Key_V, Qt::ControlModifier);
             }},
-        {"an open", [glider](Patterns &) { frmMain->openFile(glider); }},
+        {"an open", [glider](Patterns &) { frmMain->commands->openFile(glider); }},
     };
     for (const Case &tc : cases) {
         SCOPED_TRACE(tc.name);
@@ -194,13 +195,13 @@ TEST_F(Patterns, TheAnimationStaysAsItWas)
     QTimer *timer = frmMain->tmrAnimation;
     const QString blinkers = file("b.rle", "x = 7, y = 1\n3o2b2o!\n");
     const std::function<void()> acts[] = {
-        [&] { frmMain->openFile(blinkers); },
+        [&] { frmMain->commands->openFile(blinkers); },
         [] {
             QGuiApplication::clipboard()->setText("3o$3o$3o!");
-            frmMain->actPaste->trigger();
+            frmMain->commands->actPaste->trigger();
         },
-        [] { frmMain->actUndo->trigger(); },
-        [] { frmMain->actRedo->trigger(); },
+        [] { frmMain->commands->actUndo->trigger(); },
+        [] { frmMain->commands->actRedo->trigger(); },
     };
     for (const auto &act : acts) {
         // Running, asleep on an empty field.
@@ -253,7 +254,7 @@ TEST_F(Patterns, PasteTakesPatternsAndFilesAndRefusesTheRest)
     EXPECT_EQ(shownMessage(),
         "Das Muster ist für die Regel B3/S23 geschrieben; tavik rechnet immer mit B5678/S45678 auf dem Torus "
         "von 80 × 24 Zellen.");
-    EXPECT_EQ(frmMain->message()->icon(), QMessageBox::Information);
+    EXPECT_EQ(frmMain->commands->message()->icon(), QMessageBox::Information);
     dismissMessage();
 
     // A file named on the clipboard is opened, never read as text (the
@@ -288,13 +289,13 @@ TEST_F(Patterns, PasteTakesPatternsAndFilesAndRefusesTheRest)
         keys(Qt::Key_V, Qt::ControlModifier);
         EXPECT_TRUE(equal(A, kept));
         EXPECT_EQ(shownMessage(), c.says);
-        EXPECT_EQ(frmMain->message()->icon(), QMessageBox::Warning);
+        EXPECT_EQ(frmMain->commands->message()->icon(), QMessageBox::Warning);
         dismissMessage();
     }
     auto *web = new QMimeData;
     web->setUrls({QUrl("https://conwaylife.com/patterns/glider.rle")});
     clipboard->setMimeData(web);
-    frmMain->actPaste->trigger();
+    frmMain->commands->actPaste->trigger();
     EXPECT_TRUE(equal(A, kept));
     EXPECT_EQ(shownMessage(), "Die Zwischenablage nennt keine Datei auf diesem Rechner.");
 }
@@ -307,7 +308,7 @@ TEST_F(Patterns, SaveAndOpenEveryFormAndSayWhatFails)
     for (const char *name : {"f.rle", "f.cells", "F.CELLS", "f.txt"}) {
         SCOPED_TRACE(name);
         const QString path = folder.filePath(name);
-        ASSERT_TRUE(frmMain->saveFile(path));
+        ASSERT_TRUE(frmMain->commands->saveFile(path));
         QFile saved(path);
         ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
         const std::string expected = QString(name).endsWith(".cells", Qt::CaseInsensitive)
@@ -315,7 +316,7 @@ TEST_F(Patterns, SaveAndOpenEveryFormAndSayWhatFails)
             : pattern::writeRle(field);
         EXPECT_EQ(saved.readAll().toStdString(), expected);
         frmMain->btnLeer->click();
-        ASSERT_TRUE(frmMain->openFile(path));
+        ASSERT_TRUE(frmMain->commands->openFile(path));
         EXPECT_TRUE(equal(A, field));
         EXPECT_TRUE(pictureShowsA());
     }
@@ -339,14 +340,14 @@ TEST_F(Patterns, SaveAndOpenEveryFormAndSayWhatFails)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.says);
-        EXPECT_FALSE(frmMain->openFile(c.path));
+        EXPECT_FALSE(frmMain->commands->openFile(c.path));
         EXPECT_TRUE(equal(A, field));
         EXPECT_EQ(shownMessage(), c.says);
         dismissMessage();
     }
 
     // A name that is a folder: nothing is written, and the message says so.
-    EXPECT_FALSE(frmMain->saveFile(folder.filePath("a folder.rle")));
+    EXPECT_FALSE(frmMain->commands->saveFile(folder.filePath("a folder.rle")));
     EXPECT_EQ(shownMessage(), "„a folder.rle“ lässt sich nicht speichern: Das ist ein Ordner.");
     dismissMessage();
 }
@@ -434,7 +435,7 @@ TEST_F(Patterns, SaveAsAsksBeforeReplacingAFile)
             }
         });
         answer.start();
-        frmMain->actSaveAs->trigger();
+        frmMain->commands->actSaveAs->trigger();
         answer.stop();
         EXPECT_EQ(asked, c.answer != None);
         const QString target = QString(c.existing) == "link.rle" ? "target.rle" : QString(c.existing);
@@ -485,14 +486,14 @@ TEST_F(Patterns, AFailedSaveLeavesTheOldFile)
         for (const QByteArray &block : {QByteArray(4096, 'x'), QByteArray(1, 'x')})
             while (filler.write(block) == block.size()) { }
     }
-    EXPECT_FALSE(frmMain->saveFile(path));
+    EXPECT_FALSE(frmMain->commands->saveFile(path));
     EXPECT_EQ(shownMessage(), "„old.rle“ lässt sich nicht speichern: Der Datenträger ist voll.");
     dismissMessage();
     EXPECT_TRUE(oldIsThere());
     QFile::remove(mount + "/filler");
 
     EXPECT_TRUE(run({"-o", "remount,ro", mount}));
-    EXPECT_FALSE(frmMain->saveFile(path));
+    EXPECT_FALSE(frmMain->commands->saveFile(path));
     EXPECT_EQ(shownMessage(), "„old.rle“ lässt sich nicht speichern: Der Datenträger ist schreibgeschützt.");
     dismissMessage();
     EXPECT_TRUE(oldIsThere());
@@ -537,7 +538,7 @@ TEST_F(Patterns, DroppedFilesAndTextAreOpened)
 TEST_F(Patterns, ContextMenuOnTheRightButtonTheMenuKeyAndShiftF10)
 {
     frmMain->btnStoppClick();
-    QMenu *menu = frmMain->contextMenu;
+    QMenu *menu = frmMain->commands->contextMenu;
     QStringList texts;
     for (const QAction *a : menu->actions())
         if (!a->isSeparator())
@@ -545,8 +546,8 @@ TEST_F(Patterns, ContextMenuOnTheRightButtonTheMenuKeyAndShiftF10)
     EXPECT_EQ(texts.join(", ").toStdString(),
         "Kopieren Ctrl+C, Bild kopieren Ctrl+Shift+C, Einfügen Ctrl+V, Öffnen … Ctrl+O, Speichern unter … "
         "Ctrl+S, Rückgängig Ctrl+Z, Wiederholen Ctrl+Shift+Z");
-    EXPECT_EQ(frmMain->actSaveAs->shortcuts().size(), 2);
-    EXPECT_EQ(frmMain->actRedo->shortcuts().last().toString().toStdString(), "Ctrl+Y");
+    EXPECT_EQ(frmMain->commands->actSaveAs->shortcuts().size(), 2);
+    EXPECT_EQ(frmMain->commands->actRedo->shortcuts().last().toString().toStdString(), "Ctrl+Y");
 
     const QPoint at = centre(30, 10);
     mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
@@ -556,7 +557,7 @@ TEST_F(Patterns, ContextMenuOnTheRightButtonTheMenuKeyAndShiftF10)
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(menu->pos(), grid->mapToGlobal(at));
     EXPECT_EQ(alive(A), 0) << "the right button inverts nothing";
-    EXPECT_FALSE(frmMain->actUndo->isEnabled()) << "nothing to undo yet";
+    EXPECT_FALSE(frmMain->commands->actUndo->isEnabled()) << "nothing to undo yet";
     menu->close();
 
     click(12, 6);
@@ -566,8 +567,8 @@ TEST_F(Patterns, ContextMenuOnTheRightButtonTheMenuKeyAndShiftF10)
         keys(key.key(), key.keyboardModifiers());
         EXPECT_TRUE(menu->isVisible());
         EXPECT_EQ(menu->pos(), grid->mapToGlobal(grid->cellRect(12, 6).center()));
-        EXPECT_TRUE(frmMain->actUndo->isEnabled());
-        EXPECT_FALSE(frmMain->actRedo->isEnabled());
+        EXPECT_TRUE(frmMain->commands->actUndo->isEnabled());
+        EXPECT_FALSE(frmMain->commands->actRedo->isEnabled());
         menu->close();
     }
     // Focus on a button: the keys still open it, at the current cell.
@@ -575,7 +576,7 @@ TEST_F(Patterns, ContextMenuOnTheRightButtonTheMenuKeyAndShiftF10)
     keys(Qt::Key_Menu);
     EXPECT_TRUE(menu->isVisible());
     // A command from the menu.
-    menu->actions().at(menu->actions().indexOf(frmMain->actUndo))->trigger();
+    menu->actions().at(menu->actions().indexOf(frmMain->commands->actUndo))->trigger();
     menu->close();
     EXPECT_EQ(alive(A), 0);
 }

@@ -1,0 +1,109 @@
+// The commands on the field as a whole: copy, the picture, paste, open,
+// save, undo and redo, each with its keys and all of them in the grid's
+// context menu (the right button, the Menu key or Shift+F10); patterns
+// dropped on the window; the messages that say what went wrong; and the
+// history of the user's changes, one step a change.
+//
+// They work on the current generation A of the core. Where a command has
+// put a field into A as a whole, the window hears of it through
+// fieldReplaced(); the commands never call into the window.
+#pragma once
+
+#include "history.h"
+
+#include <QImage>
+#include <QList>
+#include <QMessageBox>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QAction;
+class QMenu;
+class QMimeData;
+class QWidget;
+class TDrawGrid;
+
+namespace pattern {
+struct Reading;
+enum class Format;
+} // namespace pattern
+
+class TFieldCommands : public QObject {
+    Q_OBJECT
+
+public:
+    // For the window, whose dialogs and messages they are, and its grid,
+    // whose menu and picture they are.
+    TFieldCommands(QWidget *window, TDrawGrid *grid);
+
+    QAction *actCopy; // "Kopieren": the field as RLE text
+    QAction *actCopyImage; // "Bild kopieren": the grid's picture as PNG
+    QAction *actPaste; // "Einfügen": a pattern, or a pattern file, from the clipboard
+    QAction *actOpen; // "Öffnen …"
+    QAction *actSaveAs; // "Speichern unter …"
+    QAction *actUndo; // "Rückgängig"
+    QAction *actRedo; // "Wiederholen"
+    QMenu *contextMenu;
+
+    // A change of the user's to A, made by edit: one step of the history.
+    void change(const std::function<void()> &edit);
+    // The same for a cell: a press of the left button on the grid and the
+    // drag that follows it are one step, however many cells they invert.
+    void changeCell(const std::function<void()> &edit);
+
+    // Puts the pattern in a file on the field, as one change; says what
+    // went wrong or was lost in a message. False where the field is as it was.
+    bool openFile(const QString &path);
+    // Writes the field to a file in the format given, else as plaintext
+    // where its name ends in ".cells" and as RLE otherwise, keeping what
+    // the file was (see safesave.h); a failure says why in a message, and
+    // where the old content is kept if the file has begun to change.
+    bool saveFile(const QString &path, std::optional<pattern::Format> format = std::nullopt);
+    // Whether a file at path, if there is one, may be replaced: asks the
+    // user, with "Abbrechen" as the answer Enter gives.
+    bool confirmReplace(const QString &path);
+    // Takes a pattern from the clipboard, or from what is dropped: a local
+    // file it names, else its text.
+    bool openMimeData(const QMimeData *data, const QString &source);
+    // The grid's picture, exact to the pixel: what "Bild kopieren" copies.
+    QImage gridImage() const;
+    // The message shown now, if any.
+    QMessageBox *message() const { return m_message; }
+
+signals:
+    // A command has put a field into A as a whole.
+    void fieldReplaced();
+
+protected:
+    // The window's drops and the grid's presses.
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Each handler returns what a screen reader says once it has run.
+    QString copyPattern();
+    QString copyImage();
+    QString paste();
+    QString openDialog();
+    QString saveDialog();
+    QString undo();
+    QString redo();
+    // Undo and redo: a step of the history, said with done, or none.
+    QString historyStep(bool (FieldHistory::*step)(unittavik::RAUM &), const char *done, const char *none);
+
+    bool openText(const QByteArray &text, const QString &source);
+    void takePattern(const pattern::Reading &reading);
+    void tell(bool problem, const QString &text);
+    void showContextMenu(QPoint at);
+
+    QWidget *m_window;
+    TDrawGrid *m_grid;
+    FieldHistory m_history;
+    bool m_stroke = false; // the left button is held on the grid
+    bool m_strokeBegun = false; // and has changed the field since it was pressed
+    QPointer<QMessageBox> m_message;
+    QString m_folder; // where the last file was opened or saved
+};
