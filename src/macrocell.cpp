@@ -26,6 +26,7 @@ constexpr int deep = 40;
 std::string Macrocell::parse(const std::vector<text::Line> &lines, std::size_t first)
 {
     m_nodes.assign(1, Node {});
+    m_nodes.reserve(lines.size() - first + 1);
     m_rule.clear();
     m_highest = 0;
     for (std::size_t i = first; i < lines.size(); ++i) {
@@ -66,18 +67,20 @@ std::string Macrocell::parse(const std::vector<text::Line> &lines, std::size_t f
             if (node.cells)
                 m_highest = std::max(m_highest, 1);
         } else {
-            const std::string bad = atLine(line.number) + "„" + text::shortened(t)
-                + "“ ist kein Knoten im Macrocell-Format (Stufe und vier Viertel).";
+            const auto bad = [&] {
+                return atLine(line.number) + "„" + text::shortened(t)
+                    + "“ ist kein Knoten im Macrocell-Format (Stufe und vier Viertel).";
+            };
             std::string_view rest = t;
             const auto level = text::number(rest, false);
             if (!level || *level < 1)
-                return bad;
+                return bad();
             node.level = int(*level);
             for (std::uint32_t &child : node.child) {
                 rest = text::trim(rest);
                 const auto n = text::number(rest, false);
                 if (!n)
-                    return bad;
+                    return bad();
                 if (node.level == 1) {
                     // A 2 x 2 block of states, as Golly writes rules of more states.
                     if (*n > 255)

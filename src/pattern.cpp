@@ -324,11 +324,11 @@ Cells readLifeCells(
         const std::string_view t = trim(line.text);
         if (t.empty())
             continue;
-        const std::string here = atLine(line.number);
+        const auto here = [&] { return atLine(line.number); };
         if (t[0] == '#') {
             if (t.substr(0, 2) == "#P") {
                 if (!position(t.substr(2), left, y))
-                    return cells.error = here + "„" + text::shortened(t) + "“ nennt keine Stelle im Format "
+                    return cells.error = here() + "„" + text::shortened(t) + "“ nennt keine Stelle im Format "
                                + std::string(format) + ".",
                            cells;
                 x = left;
@@ -341,7 +341,7 @@ Cells readLifeCells(
         if (t[0] == '-' || t[0] == '+' || text::isDigit(t[0])) {
             std::int64_t cx, cy;
             if (!position(t, cx, cy))
-                return cells.error = here + "„" + text::shortened(t) + "“ ist keine Zelle „x y“ im Format "
+                return cells.error = here() + "„" + text::shortened(t) + "“ ist keine Zelle „x y“ im Format "
                            + std::string(format) + ".",
                        cells;
             sink(cx, cy, 1);
@@ -349,7 +349,7 @@ Cells readLifeCells(
             continue;
         }
         if (t[0] != '.' && t[0] != '*')
-            return cells.error = here + "Die Zeile „" + text::shortened(t)
+            return cells.error = here() + "Die Zeile „" + text::shortened(t)
                        + "“ gehört nicht in ein Muster im Format " + std::string(format) + ".",
                    cells;
         for (char c : t) {
@@ -357,7 +357,7 @@ Cells readLifeCells(
                 sink(x, y, 1);
                 cells.highest = 1;
             } else if (c != '.')
-                return cells.error = here + "Eine Zeile im Format " + std::string(format)
+                return cells.error = here() + "Eine Zeile im Format " + std::string(format)
                            + " besteht aus „.“ und „*“; hier steht " + text::shown(c) + ".",
                        cells;
             ++x;
@@ -365,7 +365,7 @@ Cells readLifeCells(
         x = left;
         ++y;
         if (y > text::largest)
-            return cells.error = here + "Das Muster reicht über jedes Gitter hinaus.", cells;
+            return cells.error = here() + "Das Muster reicht über jedes Gitter hinaus.", cells;
     }
     return cells;
 }

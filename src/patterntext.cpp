@@ -8,9 +8,11 @@ std::vector<Line> splitLines(std::string_view text)
 {
     std::vector<Line> lines;
     int number = 1;
+    // Most texts have no CR at all; they are split at LF alone, which is faster.
+    const bool cr = text.find('\r') != std::string_view::npos;
     std::size_t start = 0;
     while (start < text.size()) {
-        std::size_t end = text.find_first_of("\r\n", start);
+        std::size_t end = cr ? text.find_first_of("\r\n", start) : text.find('\n', start);
         if (end == std::string_view::npos)
             end = text.size();
         lines.push_back({text.substr(start, end - start), number++});
