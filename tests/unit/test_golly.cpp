@@ -242,6 +242,17 @@ TEST_F(Golly, OneGenerationIsSpielAndTavikReadsGollysOutput)
     }
 }
 
+// Which of Golly's states tavik takes as alive: of LifeHistory and its kin
+// the odd ones, of Generations the first, else every one but 0.
+bool aliveIn(pattern::States family, int state)
+{
+    if (family == pattern::States::History)
+        return state == 1 || state == 3 || state == 5;
+    if (family == pattern::States::Generations)
+        return state == 1;
+    return state != 0;
+}
+
 // Every format tavik reads, where bgolly reads it too: the cells land where
 // Golly holds them (patterns on the torus's own rule, centred or from the
 // corner; Life 1.05 and 1.06 and macrocell at Golly's own positions), a
@@ -313,7 +324,7 @@ TEST_F(Golly, EveryFormatLandsWhereGollyHoldsIt)
         EXPECT_EQ(r.states, c.states);
         RAUM expected {};
         for (int i = 0; i < Columns * Rows; ++i)
-            expected(i % Columns + 1, i / Columns + 1) = pattern::alive(c.states, states[std::size_t(i)]);
+            expected(i % Columns + 1, i / Columns + 1) = aliveIn(c.states, states[std::size_t(i)]);
         EXPECT_TRUE(model::equal(r.field, expected)) << pattern::writeRle(r.field) << "\nGolly:\n"
                                                      << pattern::writeRle(expected);
         if (c.states != pattern::States::Two)

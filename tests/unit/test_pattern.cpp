@@ -375,6 +375,17 @@ TEST(PatternRead, DeepMacrocellTreesAreClipped)
     EXPECT_EQ(r.dropped, std::numeric_limits<long long>::max());
     EXPECT_NE(pattern::remarks(r).find("Mehr lebende Zellen, als sich zählen lassen"), std::string::npos);
 
+    // A chain of nodes of 100 levels, each in the north-west quadrant of the
+    // next, in the south-east quadrant of the root: its one cell lies at
+    // Golly's (0, 1), the root's centre.
+    std::string chain = "[M2]\n*$\n";
+    for (int l = 4; l <= 100; ++l)
+        chain += std::to_string(l) + ' ' + std::to_string(l - 3) + " 0 0 0\n";
+    chain += "101 0 0 0 98\n";
+    const pattern::Reading one = pattern::read(chain);
+    ASSERT_TRUE(one.ok) << one.error;
+    EXPECT_EQ(show(liveOf(one.field)), show({{40, 13}}));
+
     // Level 10: 4^7 cells, 30 of them on the torus.
     const std::size_t tenth = text.find("\n11 ");
     const pattern::Reading small = pattern::read(text.substr(0, tenth + 1));
