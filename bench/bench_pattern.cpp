@@ -1,5 +1,5 @@
 // How long the pattern reader takes: for a whole field written by tavik,
-// and for the largest inputs it refuses. The reader reads no more than
+// and for the largest inputs it reads or refuses. The reader reads no more than
 // 1 MiB; the window reads a file no further than that and a byte.
 #include "pattern.h"
 
@@ -44,9 +44,9 @@ void BM_WriteWholeField(benchmark::State &state)
 }
 BENCHMARK(BM_WriteWholeField);
 
-// The largest text read to its end and refused there: 1 MiB of runs of
-// live cells, lines of 70 characters, with no closing '!'. Every run is
-// placed twice (once to learn the size, once to place it).
+// The largest RLE read to its end: 1 MiB of runs of live cells, lines of
+// 70 characters, with no closing '!', which is read as far as it goes.
+// Every run is placed twice (once to learn the size, once to place it).
 std::string unterminated()
 {
     std::string text;
@@ -58,8 +58,42 @@ std::string unterminated()
     text.resize(pattern::maxInput, ' ');
     return text;
 }
-void BM_RefuseLargestUnterminated(benchmark::State &state) { read(state, unterminated(), false); }
-BENCHMARK(BM_RefuseLargestUnterminated)->Unit(benchmark::kMillisecond);
+void BM_ReadLargestUnterminated(benchmark::State &state) { read(state, unterminated(), true); }
+BENCHMARK(BM_ReadLargestUnterminated)->Unit(benchmark::kMillisecond);
+
+// The deepest macrocell tree in 1 MiB: each node's four quadrants the node
+// below, down to a leaf of one live cell, some 37,000 levels, standing for
+// a square of 2^37000 cells and uncountably many live ones. Read, with
+// the torus's share placed and the rest counted as dropped.
+std::string deepTree(bool broken)
+{
+    std::string text = "[M2] (golly 3.3)\n*$\n";
+    int level = 3;
+    while (text.size() < pattern::maxInput - 40) {
+        const std::string below = std::to_string(level - 2);
+        ++level;
+        text += std::to_string(level) + ' ' + below + ' ' + below + ' ' + below + ' ' + below + '\n';
+    }
+    if (broken)
+        text += "x\n";
+    return text;
+}
+void BM_ReadLargestMacrocellClipped(benchmark::State &state) { read(state, deepTree(false), true); }
+BENCHMARK(BM_ReadLargestMacrocellClipped)->Unit(benchmark::kMillisecond);
+
+// The same tree with a line at its end that is no node: refused there.
+void BM_RefuseLargestMacrocell(benchmark::State &state) { read(state, deepTree(true), false); }
+BENCHMARK(BM_RefuseLargestMacrocell)->Unit(benchmark::kMillisecond);
+
+// 1 MiB of Life 1.06 cells, nearly all of them far off the torus.
+void BM_ReadLargestLife106(benchmark::State &state)
+{
+    std::string text = "#Life 1.06\n";
+    for (int i = 0; text.size() < pattern::maxInput - 20; ++i)
+        text += std::to_string(i % 2000 - 1000) + ' ' + std::to_string(i % 30 - 15) + '\n';
+    read(state, text, true);
+}
+BENCHMARK(BM_ReadLargestLife106)->Unit(benchmark::kMillisecond);
 
 // 1 MiB of comments, a header and then a character that is no cell.
 void BM_RefuseLargestCommentedGarbage(benchmark::State &state)

@@ -35,14 +35,18 @@ std::string slurp(const fs::path &path)
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The field a macrocell file holds. Its nodes are numbered from 1 in the
-// order of their lines, the last one the root; a leaf is an 8 x 8 block in
-// rows of '.' and '*' ended by '$', an inner node "level nw ne sw se" with 0
-// for an empty quadrant. The root's corner lies at (-2^(L-1), 1 - 2^(L-1))
-// for a root of level L, in Golly's cells, where the torus's top left cell
-// is (-40, -12): HashLife counts y upwards from -2^(L-1), and read
-// downwards the root begins one row lower.
-::testing::AssertionResult readMacrocell(const std::string &text, RAUM &field)
+// The states of the torus's cells in a macrocell file, row by row. Its
+// nodes are numbered from 1 in the order of their lines, the last one the
+// root; a leaf is an 8 x 8 block in rows of '.' and '*' ended by '$', or,
+// for rules of more states, "1 a b c d", the states of a 2 x 2 block; an
+// inner node is "level nw ne sw se", with 0 for an empty quadrant. The
+// root's corner lies at (-2^(L-1), 1 - 2^(L-1)) for a root of level L, in
+// Golly's cells, where the torus's top left cell is (-40, -12): HashLife
+// counts y upwards from -2^(L-1), and read downwards the root begins one
+// row lower.
+using States = std::vector<int>;
+
+::testing::AssertionResult readMacrocell(const std::string &text, States &states)
 {
     struct Node {
         int level;
@@ -73,24 +77,32 @@ std::string slurp(const fs::path &path)
         }
         nodes.push_back(n);
     }
-    field = RAUM {};
+    states.assign(Columns * Rows, 0);
     if (nodes.size() == 1)
         return ::testing::AssertionSuccess();
     std::string error;
+    const auto cell = [&](long x, long y, int state) {
+        const long col = x + Columns / 2, row = y + Rows / 2;
+        if (col < 0 || col >= Columns || row < 0 || row >= Rows)
+            error = "a cell off the torus";
+        else
+            states[std::size_t(row * Columns + col)] = state;
+    };
     const auto place = [&](auto &&self, int index, long x, long y) -> void {
         if (!index)
             return;
         const Node &n = nodes[index];
-        if (n.level == 3) {
+        if (n.level == 1) {
+            for (int q = 0; q < 4; ++q)
+                if (n.child[q])
+                    cell(x + q % 2, y + 1 + q / 2, n.child[q]);
+            return;
+        }
+        if (n.level == 3 && !n.rows.empty()) {
             for (std::size_t r = 0; r < n.rows.size(); ++r)
                 for (std::size_t c = 0; c < n.rows[r].size(); ++c)
-                    if (n.rows[r][c] == '*') {
-                        const long col = x + long(c) + Columns / 2, row = y + 1 + long(r) + Rows / 2;
-                        if (col < 0 || col >= Columns || row < 0 || row >= Rows)
-                            error = "a cell off the torus";
-                        else
-                            field(int(col) + 1, int(row) + 1) = true;
-                    }
+                    if (n.rows[r][c] == '*')
+                        cell(x + long(c), y + 1 + long(r), 1);
             return;
         }
         const long half = 1L << (n.level - 1);
@@ -104,6 +116,15 @@ std::string slurp(const fs::path &path)
     if (!error.empty())
         return ::testing::AssertionFailure() << error;
     return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult readMacrocell(const std::string &text, RAUM &field)
+{
+    States states;
+    const auto result = readMacrocell(text, states);
+    for (int i = 0; i < Columns * Rows; ++i)
+        field(i % Columns + 1, i / Columns + 1) = states[std::size_t(i)] != 0;
+    return result;
 }
 
 class Golly : public ::testing::Test {
@@ -126,7 +147,22 @@ protected:
             ASSERT_EQ(std::system(command.c_str()), 0) << command;
         }
         rle = slurp(dir / "out.rle");
-        ASSERT_TRUE(readMacrocell(slurp(dir / "out.mc"), held));
+        mc = slurp(dir / "out.mc");
+        ASSERT_TRUE(readMacrocell(mc, held));
+    }
+
+    // Runs bgolly on a file of any format with further options; the
+    // states its macrocell output holds land in `states`.
+    ::testing::AssertionResult bgollyHolds(const std::string &text, const std::string &name,
+        const std::string &options, int generations, States &states)
+    {
+        std::ofstream(dir / name, std::ios::binary) << text;
+        const std::string command = "bgolly -q -q -m " + std::to_string(generations) + " " + options + " -o "
+            + (dir / "held.mc").string() + " " + (dir / name).string() + " >/dev/null 2>&1";
+        fs::remove(dir / "held.mc");
+        if (std::system(command.c_str()) != 0)
+            return ::testing::AssertionFailure() << "failed: " << command;
+        return readMacrocell(slurp(dir / "held.mc"), states);
     }
 
     static RAUM randomField(unsigned seed, bool corners)
@@ -141,6 +177,7 @@ protected:
     }
 
     fs::path dir;
+    std::string mc; // what bgolly wrote as macrocell
     std::string rle; // what bgolly wrote in RLE
     RAUM held; // the field bgolly held, from its macrocell output
 };
@@ -203,6 +240,137 @@ TEST_F(Golly, OneGenerationIsSpielAndTavikReadsGollysOutput)
                     = held(c + 1, y + 1);
         EXPECT_TRUE(model::equal(r.field, expected)) << rle;
     }
+}
+
+// Which of Golly's states tavik takes as alive: of LifeHistory and its kin
+// the odd ones, of Generations the first, else every one but 0.
+bool aliveIn(pattern::States family, int state)
+{
+    if (family == pattern::States::History)
+        return state == 1 || state == 3 || state == 5;
+    if (family == pattern::States::Generations)
+        return state == 1;
+    return state != 0;
+}
+
+// Every format tavik reads, where bgolly reads it too: the cells land where
+// Golly holds them (patterns on the torus's own rule, centred or from the
+// corner; Life 1.05 and 1.06 and macrocell at Golly's own positions), a
+// cell of more states alive as its rule's family says, and, for two
+// states, a generation of Golly's on this torus is SPIEL's.
+TEST_F(Golly, EveryFormatLandsWhereGollyHoldsIt)
+{
+    Rings rings;
+    const std::string torus = "rule = B5678/S45678:T80,24\n";
+    const std::string glider = "x = 5, y = 3, " + torus + "bo3b$2bobo$3o!\n";
+    const std::string rules = "-a RuleLoader -s /usr/share/golly/Rules/";
+    const auto crOnly = [](std::string s) {
+        for (char &c : s)
+            if (c == '\n')
+                c = '\r';
+        return s;
+    };
+    const auto crlf = [](const std::string &s) {
+        std::string out;
+        for (char c : s)
+            out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        return out;
+    };
+    const std::string life105
+        = "#Life 1.05\n#D two blocks\n#N\n#P -1 -1\n.*.\n..*\n***\n#P 30 8\n**.*\n*..*\n#P -40 -12\n*\n";
+    const std::string life106 = "#Life 1.06\n0 -1\n1 0\n-1 1\n0 1\n1 1\n-40 -12\n39 11\n39 -12\n";
+    std::string wide = "x = 100, y = 10, " + torus, tall = "x = 3, y = 30, " + torus;
+    for (int r = 0; r < 10; ++r)
+        wide += r ? "$o30bo67bo" : "o30bo67bo";
+    tall += "obo";
+    for (int r = 1; r < 30; ++r)
+        tall += r % 3 ? "$2bo" : "$obo";
+    wide += "!\n";
+    tall += "!\n";
+    struct Case {
+        const char *what;
+        std::string text, name, options;
+        pattern::States states = pattern::States::Two;
+    };
+    const Case cases[] = {
+        {"RLE, LF", glider, "in.rle", "-a HashLife"},
+        {"RLE, CRLF", crlf(glider), "in.rle", "-a HashLife"},
+        {"RLE, CR", crOnly(glider), "in.rle", "-a HashLife"},
+        {"a rule without a slash", "x = 3, y = 2, rule = B5678S45678:T80,24\n3o$obo!", "in.rle",
+            "-a HashLife"},
+        {"a rule without a slash, lower case", "x = 3, y = 2, rule = b5678s45678:t80,24\n3o$obo!", "in.rle",
+            "-a HashLife"},
+        {"no closing '!'", "x = 3, y = 2, " + torus + "3o$obo\n", "in.rle", "-a HashLife"},
+        {"letters of a two-state rule", "x = 6, y = 1, " + torus + "oAp3x!", "in.rle", "-a HashLife"},
+        {"wider than the torus", wide, "in.rle", "-a HashLife"},
+        {"taller than the torus", tall, "in.rle", "-a HashLife"},
+        {"Life 1.05", life105, "in.lif", "-a HashLife"},
+        {"Life 1.05, CR", crOnly(life105), "in.lif", "-a HashLife"},
+        {"Life 1.06", life106, "in.lif", "-a HashLife"},
+        {"Life 1.06, CRLF", crlf(life106), "in.lif", "-a HashLife"},
+        {"LifeHistory", "x = 7, y = 2, rule = LifeHistory:T80,24\nABCDEF$.2A2C!", "in.rle", rules,
+            pattern::States::History},
+        {"Generations", "x = 4, y = 2, rule = 345/2/4:T80,24\nABCA$3.A!", "in.rle", "-a Generations",
+            pattern::States::Generations},
+        {"another rule of more states", "x = 4, y = 1, rule = WireWorld:T80,24\nABCA!", "in.rle", rules,
+            pattern::States::Other},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        States states;
+        ASSERT_TRUE(bgollyHolds(c.text, c.name, c.options, 0, states));
+        const pattern::Reading r = pattern::read(c.text);
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.states, c.states);
+        RAUM expected {};
+        for (int i = 0; i < Columns * Rows; ++i)
+            expected(i % Columns + 1, i / Columns + 1) = aliveIn(c.states, states[std::size_t(i)]);
+        EXPECT_TRUE(model::equal(r.field, expected)) << pattern::writeRle(r.field) << "\nGolly:\n"
+                                                     << pattern::writeRle(expected);
+        if (c.states != pattern::States::Two)
+            continue;
+        RAUM next;
+        ASSERT_TRUE(bgollyHolds(c.text, c.name, c.options + " -r B5678/S45678:T80,24", 1, states));
+        for (int i = 0; i < Columns * Rows; ++i)
+            next(i % Columns + 1, i / Columns + 1) = states[std::size_t(i)] != 0;
+        unittavik::SPIEL(r.field, unittavik::B);
+        EXPECT_TRUE(model::equal(next, unittavik::B)) << "Golly's generation differs from SPIEL";
+    }
+}
+
+// Macrocell as bgolly writes it, from a field on the torus and of a rule
+// of more states, read back where Golly held the cells.
+TEST_F(Golly, TavikReadsGollysMacrocell)
+{
+    for (unsigned seed : {21u, 22u}) {
+        SCOPED_TRACE(seed);
+        const RAUM field = randomField(seed, seed == 21);
+        bgolly(pattern::writeRle(field), 0);
+        for (const std::string &text : {mc, [&] {
+                                            std::string out;
+                                            for (char c : mc)
+                                                out += c == '\n' ? std::string("\r\n") : std::string(1, c);
+                                            return out;
+                                        }()}) {
+            const pattern::Reading r = pattern::read(text);
+            ASSERT_TRUE(r.ok) << r.error;
+            EXPECT_EQ(r.format, pattern::Format::Macrocell);
+            EXPECT_TRUE(model::equal(r.field, field));
+            EXPECT_EQ(r.dropped, 0);
+            EXPECT_EQ(pattern::remarks(r), "");
+        }
+    }
+    States states;
+    ASSERT_TRUE(bgollyHolds("x = 7, y = 3, rule = LifeHistory:T80,24\nABCDEF$.2A2C$F5.A!", "in.rle",
+        "-a RuleLoader -s /usr/share/golly/Rules/", 0, states));
+    const pattern::Reading r = pattern::read(slurp(dir / "held.mc"));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.states, pattern::States::History);
+    RAUM expected {};
+    for (int i = 0; i < Columns * Rows; ++i)
+        expected(i % Columns + 1, i / Columns + 1) = states[std::size_t(i)] % 2 == 1;
+    EXPECT_TRUE(model::equal(r.field, expected));
+    EXPECT_EQ(model::alive(r.field), 8);
 }
 
 } // namespace
