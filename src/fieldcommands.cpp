@@ -283,7 +283,7 @@ bool TFieldCommands::saveFile(const QString &path, std::optional<pattern::Format
 {
     const QFileInfo info(path);
     const QString name = QStringLiteral("„%1“").arg(info.fileName());
-    const bool cells = format ? *format == pattern::Format::Cells
+    const bool cells = format ? *format == pattern::Format::Plaintext
                               : info.suffix().compare(QStringLiteral("cells"), Qt::CaseInsensitive) == 0;
     const std::string text = cells ? pattern::writeCells(A) : pattern::writeRle(A);
     const safesave::Outcome outcome = safesave::write(QFile::encodeName(path).toStdString(), text);
@@ -341,9 +341,9 @@ QString TFieldCommands::saveDialog()
     // and gives the ending where there is none.
     std::optional<pattern::Format> format;
     if (suffix != QLatin1String("rle") && suffix != QLatin1String("cells")) {
-        format = selected == cells ? pattern::Format::Cells : pattern::Format::Rle;
+        format = selected == cells ? pattern::Format::Plaintext : pattern::Format::Rle;
         if (suffix.isEmpty())
-            path += *format == pattern::Format::Cells ? QStringLiteral(".cells") : QStringLiteral(".rle");
+            path += *format == pattern::Format::Plaintext ? QStringLiteral(".cells") : QStringLiteral(".rle");
     }
     if (!confirmReplace(path) || !saveFile(path, format))
         return {};

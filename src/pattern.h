@@ -25,9 +25,6 @@ inline constexpr std::size_t maxInput = 1 << 20;
 // The rule the field runs, in Golly's notation for an 80 x 24 torus.
 inline constexpr std::string_view ownRule = "B5678/S45678:T80,24";
 
-// The formats the field is written in.
-enum class Format { Rle, Cells };
-
 // The field in RLE, as Golly copies a whole 80 x 24 torus: the header, the
 // runs in lines of at most 70 characters, "!" and a line end.
 std::string writeRle(const unittavik::RAUM &field);
@@ -35,6 +32,8 @@ std::string writeRle(const unittavik::RAUM &field);
 // so that reading it back puts every cell where it was.
 std::string writeCells(const unittavik::RAUM &field);
 
+// The formats the reader takes; the first two are the ones the field is
+// written in.
 enum class Format { Rle, Plaintext, Life105, Life106, Macrocell };
 
 // The format's name as the user reads it: "RLE", "Life 1.05", ...

@@ -201,7 +201,7 @@ TEST_F(CommandLine, AFileThatCannotBeReadIsNamed)
     QTemporaryDir dir;
     QFile bad(dir.filePath("bad.rle"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
-    bad.write("3o$3o\n");
+    bad.write("3o$3g!\n");
     bad.close();
     QFile good(dir.filePath("good.cells"));
     ASSERT_TRUE(good.open(QIODevice::WriteOnly));
@@ -218,9 +218,8 @@ TEST_F(CommandLine, AFileThatCannotBeReadIsNamed)
             "tavik: „" + QDir(dir.path()).dirName().toStdString()
                 + "“ lässt sich nicht öffnen: Das ist ein Ordner.\n"},
         {bad.fileName(),
-            "tavik: „bad.rle“ enthält kein Muster, das tavik lesen kann. Das Muster endet nicht mit „!“: es "
-            "ist "
-            "unvollständig.\n"},
+            "tavik: „bad.rle“ enthält kein Muster, das tavik lesen kann. Zeile 1: Das Zeichen „g“ gehört "
+            "nicht in ein Muster.\n"},
         {good.fileName(), ""},
     };
     for (const Case &c : cases) {

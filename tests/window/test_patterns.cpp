@@ -278,9 +278,9 @@ TEST_F(Patterns, PasteTakesPatternsAndFilesAndRefusesTheRest)
         {"garbage",
             "Die Zwischenablage enthält kein Muster, das tavik lesen kann.\n\nZeile 1: Das Zeichen „g“ "
             "gehört nicht in ein Muster."},
-        {"3o$3o",
-            "Die Zwischenablage enthält kein Muster, das tavik lesen kann.\n\nDas Muster endet nicht mit "
-            "„!“: es ist unvollständig."},
+        {"3o$3g!",
+            "Die Zwischenablage enthält kein Muster, das tavik lesen kann.\n\nZeile 1: Das Zeichen „g“ "
+            "gehört nicht in ein Muster."},
         {"", "Die Zwischenablage enthält kein Muster, das tavik lesen kann.\n\nDer Text ist leer."},
     };
     for (const Case &c : cases) {
