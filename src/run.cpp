@@ -6,41 +6,72 @@ using unittavik::Columns;
 using unittavik::RAUM;
 using unittavik::Rows;
 
-// The counts run over the bytes of the fields, which are 0 or 1, in plain
-// loops the compiler turns into vector code.
+// The counts read the fields, whose bytes are 0 or 1, eight bytes at a time:
+// a word of eight such bytes (or of their exclusive or) adds to a word of
+// eight byte-wide counters, which hold out for 255 words, more than a field
+// has (240), and are added up at the end.
+namespace {
+
+constexpr int Cells = Columns * Rows;
+constexpr int Words = Cells / 8;
+static_assert(Cells % 8 == 0 && Rows % 8 == 0 && Words <= 255);
+
+std::uint64_t word(const bool *cells, int byte)
+{
+    std::uint64_t w;
+    std::memcpy(&w, cells + byte, sizeof w);
+    return w;
+}
+
+int total(std::uint64_t counters)
+{
+    constexpr std::uint64_t evenBytes = 0x00FF00FF00FF00FF;
+    const std::uint64_t pairs = (counters & evenBytes) + ((counters >> 8) & evenBytes);
+    return static_cast<int>((pairs * 0x0001000100010001) >> 48);
+}
+
+} // namespace
 
 int aliveCells(const RAUM &field)
 {
-    int n = 0;
-    for (const bool cell : field.cells)
-        n += cell;
-    return n;
+    std::uint64_t n = 0;
+    for (int i = 0; i < Cells; i += 8)
+        n += word(field.cells, i);
+    return total(n);
 }
 
 int changedCells(const RAUM &a, const RAUM &b)
 {
-    int n = 0;
-    for (int i = 0; i < Columns * Rows; ++i)
-        n += a.cells[i] != b.cells[i];
-    return n;
+    std::uint64_t n = 0;
+    for (int i = 0; i < Cells; i += 8)
+        n += word(a.cells, i) ^ word(b.cells, i);
+    return total(n);
 }
 
 int boundaryLength(const RAUM &field)
 {
     const bool *c = field.cells;
-    int n = 0;
-    // Across: each column against the next, which lies Rows cells on in the
-    // column-major field, and the last column against the first.
-    for (int i = 0; i < (Columns - 1) * Rows; ++i)
-        n += c[i] != c[i + Rows];
-    for (int y = 0; y < Rows; ++y)
-        n += c[(Columns - 1) * Rows + y] != c[y];
-    // Down: within each column, and its last row against its first.
+    // Across: each cell against the one a column on, Rows bytes further in
+    // the column-major field, the last column against the first.
+    std::uint64_t across = 0;
+    for (int i = 0; i < Cells - Rows; i += 8)
+        across += word(c, i) ^ word(c, i + Rows);
+    for (int i = Cells - Rows; i < Cells; i += 8)
+        across += word(c, i) ^ word(c, i + Rows - Cells);
+    // Down: each cell against the next byte, which is the one below it
+    // except at the foot of a column; those pairs are then put right, each
+    // foot against its own column's head instead of the next column's.
+    std::uint64_t down = 0;
+    for (int i = 0; i < Cells - 8; i += 8)
+        down += word(c, i) ^ word(c, i + 1);
+    int n = total(across) + total(down);
+    for (int i = Cells - 8; i < Cells - 1; ++i)
+        n += c[i] != c[i + 1];
     for (int x = 0; x < Columns; ++x) {
         const bool *column = c + x * Rows;
-        for (int y = 0; y < Rows - 1; ++y)
-            n += column[y] != column[y + 1];
         n += column[Rows - 1] != column[0];
+        if (x < Columns - 1)
+            n -= column[Rows - 1] != column[Rows];
     }
     return n;
 }

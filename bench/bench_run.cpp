@@ -1,0 +1,96 @@
+// What the record of a run adds to a tick: one generation fed to the record,
+// alone and with the history that keeps generations as one step of undo,
+// and the whole of a tick's work without the window (the step, the copy
+// back, the record, the history).
+#include "history.h"
+#include "rings.h"
+#include "run.h"
+#include "unittavik.h"
+
+#include <benchmark/benchmark.h>
+
+#include <array>
+
+using namespace unittavik;
+
+namespace {
+
+// Three fields that differ in their last two cells only, fed in turn: the
+// run never ends, and comparing a generation with the two before it reads
+// every byte, the most the comparison can cost.
+std::array<RAUM, 3> lateDifferences()
+{
+    std::array<RAUM, 3> f;
+    ZUFALL(f[0], 2026);
+    f[1] = f[0];
+    f[2] = f[0];
+    f[1].cells[Columns * Rows - 1] = !f[1].cells[Columns * Rows - 1];
+    f[2].cells[Columns * Rows - 2] = !f[2].cells[Columns * Rows - 2];
+    return f;
+}
+
+void BM_RunAdvance(benchmark::State &state)
+{
+    const auto fields = lateDifferences();
+    RunRecord run(fields[0]);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        i = i == 2 ? 0 : i + 1;
+        run.advance(fields[i]);
+        benchmark::DoNotOptimize(run);
+    }
+}
+BENCHMARK(BM_RunAdvance);
+
+// As the window would: the run before the generation copied for the
+// history, which keeps it only where a new step begins.
+void BM_RunAdvanceAndHistory(benchmark::State &state)
+{
+    const auto fields = lateDifferences();
+    RunRecord run(fields[0]);
+    FieldHistory history;
+    std::size_t i = 0;
+    for (auto _ : state) {
+        i = i == 2 ? 0 : i + 1;
+        const RunRecord before = run;
+        run.advance(fields[i]);
+        history.generation(before, run);
+        benchmark::DoNotOptimize(run);
+    }
+}
+BENCHMARK(BM_RunAdvanceAndHistory);
+
+// The step, the copy back into A, the record and the history, on a field
+// whose run goes on: stripes that flip (every cell changes, the end long
+// known) and random noise restarted every 16 generations (before it ends).
+void BM_GenerationRecorded(benchmark::State &state)
+{
+    const Rings rings;
+    const bool stripes = state.range(0) == 1;
+    RAUM start;
+    if (stripes) {
+        for (int x = 1; x <= Columns; ++x)
+            for (int y = 1; y <= Rows; ++y)
+                start(x, y) = x % 2 == 0;
+    } else {
+        ZUFALL(start, 2026);
+    }
+    copyField(start, A);
+    RunRecord run(A);
+    FieldHistory history;
+    for (auto _ : state) {
+        if (!stripes && run.generation() == 16) {
+            copyField(start, A);
+            run.start(A);
+        }
+        SPIEL(A, B);
+        copyField(B, A);
+        const RunRecord before = run;
+        run.advance(A);
+        history.generation(before, run);
+        benchmark::DoNotOptimize(run);
+    }
+}
+BENCHMARK(BM_GenerationRecorded)->Arg(0)->Arg(1);
+
+} // namespace
