@@ -130,6 +130,7 @@ TEST_F(History, RunTakenBackFindsItsEnd)
 // own where the undo left the field.
 TEST_F(History, GenerationsAfterUndoDropTheRedo)
 {
+    const State empty = now();
     randomField(1);
     click(5, 5);
     const State clicked = now();
@@ -142,9 +143,14 @@ TEST_F(History, GenerationsAfterUndoDropTheRedo)
     EXPECT_FALSE(history.canRedo());
     EXPECT_EQ(Kind::Generations, history.undo(field, run));
     expectAt(beforeClick);
+    EXPECT_EQ(Kind::Change, history.undo(field, run));
+    expectAt(empty);
+    EXPECT_FALSE(history.canUndo());
+    history.redo(field, run);
     EXPECT_EQ(Kind::Generations, history.redo(field, run));
     EXPECT_EQ(1, run.generation());
     EXPECT_FALSE(model::equal(clicked.field, field));
+    EXPECT_FALSE(history.canRedo());
 }
 
 // Generations in the middle of a drag: the drag goes on as a change of its
