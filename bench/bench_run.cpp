@@ -1,15 +1,18 @@
 // What the record of a run adds to a tick: one generation fed to the record,
 // alone and with the history that keeps generations as one step of undo,
-// and the whole of a tick's work without the window (the step, the copy
-// back, the record, the history).
+// the whole of a tick's work without the window (the step, the copy back,
+// the record, the history), and the words a panel shows of the run.
 #include "history.h"
 #include "rings.h"
 #include "run.h"
 #include "unittavik.h"
+#include "words.h"
 
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <cstdint>
+#include <string>
 
 using namespace unittavik;
 
@@ -92,5 +95,26 @@ void BM_GenerationRecorded(benchmark::State &state)
     }
 }
 BENCHMARK(BM_GenerationRecorded)->Arg(0)->Arg(1);
+
+// The four lines of a panel: generation, live cells, cells changed, end.
+void BM_PanelWords(benchmark::State &state)
+{
+    RAUM field;
+    ZUFALL(field, 2026);
+    RunRecord run(field);
+    for (int g = 0; g < 40; ++g) {
+        RAUM next;
+        ZUFALL(next, static_cast<std::uint32_t>(g));
+        run.advance(g < 20 ? next : run.field());
+    }
+    for (auto _ : state) {
+        std::string line = words::generation(run.generation());
+        line += words::aliveCells(run.alive());
+        line += words::changedCells(run.changed());
+        line += words::end(run.end());
+        benchmark::DoNotOptimize(line);
+    }
+}
+BENCHMARK(BM_PanelWords);
 
 } // namespace
