@@ -52,7 +52,7 @@ std::optional<FieldHistory::StepKind> FieldHistory::undo(RAUM &field, RunRecord 
     m_open = m_generations = false;
     const Step &step = m_steps[--m_next];
     run = step.before;
-    unittavik::copyField(run.field(), field);
+    field = run.field();
     return step.kind;
 }
 
@@ -63,7 +63,7 @@ std::optional<FieldHistory::StepKind> FieldHistory::redo(RAUM &field, RunRecord 
     m_open = m_generations = false;
     const Step &step = m_steps[m_next++];
     run = step.after;
-    unittavik::copyField(run.field(), field);
+    field = run.field();
     return step.kind;
 }
 

@@ -6,10 +6,12 @@
 // Under the majority rule every run ends: either still (a generation equals
 // the next) or blinking with period 2 (a generation equals the one after the
 // next but not the next). The record keeps the current generation and the one
-// before, so that it decides each end exactly at the generation where it
-// first becomes known. This library knows nothing of Qt.
+// before, a bit a cell, so that it decides each end exactly at the
+// generation where it first becomes known; a record takes about 550 bytes
+// and its series. This library knows nothing of Qt.
 #pragma once
 
+#include "packedfield.h"
 #include "unittavik.h"
 
 #include <cstddef>
@@ -17,16 +19,6 @@
 #include <memory>
 #include <span>
 #include <vector>
-
-// The number of cells alive in field.
-int aliveCells(const unittavik::RAUM &field);
-// The number of cells that differ between a and b.
-int changedCells(const unittavik::RAUM &a, const unittavik::RAUM &b);
-// The boundary length of field: the number of pairs of unlike neighbouring
-// cells, across and down, on the torus (each cell with its right and its
-// lower neighbour, the last column with the first and the last row with the
-// first). 0 for a uniform field, 3840 for a checkerboard.
-int boundaryLength(const unittavik::RAUM &field);
 
 class RunRecord {
 public:
@@ -78,7 +70,7 @@ public:
     // N: the generations computed since the field was set.
     std::int64_t generation() const { return m_generation; }
     // The current generation's field.
-    const unittavik::RAUM &field() const { return m_fields[m_current]; }
+    unittavik::RAUM field() const;
     int alive() const { return m_alive; }
     int boundary() const { return m_boundary; }
     // The cells the last generation changed; 0 in generation 0.
@@ -94,7 +86,7 @@ public:
 private:
     void record();
 
-    unittavik::RAUM m_fields[2]; // the current generation and the one before it
+    PackedField m_fields[2]; // the current generation and the one before it
     int m_current = 0;
     std::int64_t m_generation = 0;
     int m_alive = 0;

@@ -177,12 +177,18 @@ INSTANTIATE_TEST_SUITE_P(Fields, Boundary,
         BoundaryCase {"checkerboard", pattern([](int x, int y) { return (x + y) % 2 == 0; }), 3840}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// The counts and the packing, on random fields.
 TEST(Boundary, MatchesTheReferenceOnRandomFields)
 {
     for (std::uint32_t seed = 100; seed < 300; ++seed) {
         const RAUM r = random(seed);
         ASSERT_EQ(referenceBoundary(r), boundaryLength(r)) << "seed " << seed;
         ASSERT_EQ(model::alive(r), aliveCells(r)) << "seed " << seed;
+        const RAUM other = random(seed + 1000);
+        ASSERT_EQ(referenceChanged(r, other), changedCells(r, other)) << "seed " << seed;
+        RAUM back;
+        PackedField(r).unpack(back);
+        ASSERT_EQ(model::text(r), model::text(back)) << "seed " << seed;
     }
 }
 
