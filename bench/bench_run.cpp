@@ -1,7 +1,8 @@
 // What the record of a run adds to a tick: one generation fed to the record,
 // alone and with the history that keeps generations as one step of undo,
 // the whole of a tick's work without the window (the step, the copy back,
-// the record, the history), and the words a panel shows of the run.
+// the record, the history), the words a panel shows of the run, and the
+// heap a full history takes.
 #include "history.h"
 #include "rings.h"
 #include "run.h"
@@ -10,7 +11,12 @@
 
 #include <benchmark/benchmark.h>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -116,5 +122,42 @@ void BM_PanelWords(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PanelWords);
+
+// The heap a full history takes: 1000 steps, every other one a Zufall and
+// every other one the run of generations after it, each of range(0)
+// generations (30: as long as a random field's run; 4096: as long as the
+// series keep), every generation a cell changed. Counted by glibc's
+// allocator, as live bytes.
+void BM_HistoryMemory(benchmark::State &state)
+{
+#ifdef __GLIBC__
+    const auto generations = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        {
+            RAUM field;
+            unittavik::clearField(field);
+            RunRecord run(field);
+            FieldHistory history;
+            for (std::size_t step = 0; step < FieldHistory::depth / 2; ++step) {
+                history.begin(run);
+                ZUFALL(field, static_cast<std::uint32_t>(step));
+                history.end(field);
+                run.start(field);
+                for (int g = 0; g < generations; ++g) {
+                    const RunRecord previous = run;
+                    field.cells[g % (Columns * Rows)] = !field.cells[g % (Columns * Rows)];
+                    run.advance(field);
+                    history.generation(previous, run);
+                }
+            }
+            state.counters["bytes"] = static_cast<double>(mallinfo2().uordblks - before);
+        }
+    }
+#else
+    state.SkipWithError("needs glibc's mallinfo2");
+#endif
+}
+BENCHMARK(BM_HistoryMemory)->Arg(30)->Arg(4096)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
