@@ -22,6 +22,12 @@ TfrmMain *frmMain = nullptr;
 
 static QString aliveText() { return QString::fromStdString(words::aliveIn(A)); }
 
+static QString cellWord(bool alive)
+{
+    const std::string_view word = words::cell(alive);
+    return QString::fromUtf8(word.data(), qsizetype(word.size()));
+}
+
 TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent)
 {
@@ -141,12 +147,12 @@ void TfrmMain::SpielfeldSelectCell(int ACol, int ARow, bool &)
     // an edge) moves no focus, which a screen reader would speak: it hears
     // of the cell here.
     if (Spielfeld->hasFocus() && Spielfeld->currentCell() == QPoint(ACol, ARow))
-        announce(this, QString::fromStdString(words::cell(cell)));
+        announce(this, cellWord(cell));
 }
 
 void TfrmMain::SpielfeldCellText(int ACol, int ARow, QString &AText)
 {
-    AText = QString::fromStdString(words::cell(A(ACol + 1, ARow + 1)));
+    AText = cellWord(A(ACol + 1, ARow + 1));
 }
 
 void TfrmMain::SpielfeldSummaryText(QString &AText) { AText = aliveText(); }

@@ -1,23 +1,45 @@
 #include "words.h"
 
 #include <algorithm>
-
-using namespace unittavik;
+#include <iterator>
 
 namespace words {
 
-std::string cell(bool alive) { return alive ? "lebendig" : "tot"; }
+std::string_view cell(bool alive) { return alive ? aliveCell : deadCell; }
 
-std::string alive(int count)
+std::string generation(std::int64_t n) { return "Generation " + std::to_string(n); }
+
+std::string aliveCells(int n)
 {
-    return std::to_string(count) + " von " + std::to_string(Columns * Rows) + " Zellen lebendig";
+    return std::to_string(n) + " von " + std::to_string(unittavik::Columns * unittavik::Rows)
+        + " Zellen lebendig";
 }
 
-std::string aliveIn(const RAUM &field) { return alive(countAlive(field)); }
-
-int countAlive(const RAUM &field)
+std::string aliveIn(const unittavik::RAUM &field)
 {
-    return int(std::count(std::begin(field.cells), std::end(field.cells), true));
+    return aliveCells(int(std::count(std::begin(field.cells), std::end(field.cells), true)));
+}
+
+std::string changedCells(int n)
+{
+    if (n == 0)
+        return "keine Zelle geändert";
+    if (n == 1)
+        return "1 Zelle geändert";
+    return std::to_string(n) + " Zellen geändert";
+}
+
+std::string end(const RunRecord::End &end)
+{
+    switch (end.kind) {
+    case RunRecord::EndKind::Still:
+        return "erstarrt seit Generation " + std::to_string(end.since);
+    case RunRecord::EndKind::Period2:
+        return "Periode 2 seit Generation " + std::to_string(end.since);
+    case RunRecord::EndKind::None:
+        break;
+    }
+    return {};
 }
 
 } // namespace words
