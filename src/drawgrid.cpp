@@ -1,6 +1,7 @@
 #include "drawgrid.h"
 
-#include <QAccessible>
+#include "gridspeech.h"
+
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPaintEngine>
@@ -21,12 +22,14 @@ TDrawGrid::TDrawGrid(QWidget *parent)
     setFocusPolicy(Qt::StrongFocus);
     // Every pixel is painted in paintEvent; nothing needs clearing first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    m_textsTimer.setSingleShot(true);
-    m_textsTimer.setTimerType(Qt::PreciseTimer); // never early
-    connect(&m_textsTimer, &QTimer::timeout, this, &TDrawGrid::sendTexts);
-    m_focusTimer.setSingleShot(true);
-    m_focusTimer.setInterval(50); // milliseconds: time enough for a screen reader to take in one word
-    connect(&m_focusTimer, &QTimer::timeout, this, &TDrawGrid::sendFocus);
+    m_speech = new TGridSpeech({this, [this] { return m_current; }, [this] { return m_cols; },
+        [this] { return m_rows; }, [this](QPoint cell) { return cellName(cell.x(), cell.y()); },
+        [this] {
+            QString text;
+            emit summaryText(text);
+            return text;
+        },
+        [this](const QString &text) { emit announcement(text); }});
 }
 
 void TDrawGrid::setColCount(int n)
@@ -221,43 +224,7 @@ void TDrawGrid::trySelect(int col, int row)
         m_current = {col, row};
     }
     // A screen reader hears where the move went and what is there now.
-    announceCurrentCell();
-}
-
-void TDrawGrid::announceCurrentCell()
-{
-    if (!QAccessible::isActive() || !hasFocus())
-        return;
-    if (m_focusTimer.isActive())
-        return; // the focus that is due tells of wherever the moves end
-    if (m_announcedRow >= 0 && m_announcedRow != m_current.y()) {
-        // A move to another row has its cell said first, ahead of the row
-        // that a screen reader reads at the focus. Orca 48 takes focus
-        // events before anything else that has come in, so the focus waits
-        // until the cell has been said.
-        emit announcement(cellName(m_current.x(), m_current.y()));
-        m_focusTimer.start();
-        return;
-    }
-    sendFocus();
-}
-
-void TDrawGrid::sendFocus()
-{
-    if (!QAccessible::isActive() || !hasFocus())
-        return;
-    m_announcedRow = m_current.y();
-    // As Qt's item views do: the events are the grid's, about one of its
-    // children, which the grid's accessible table finds by index. The name
-    // first, so that a listener that kept the cell's old name drops it; then
-    // the focus, which a screen reader speaks.
-    const int index = m_current.y() * m_cols + m_current.x();
-    QAccessibleEvent nameChanged(this, QAccessible::NameChanged);
-    nameChanged.setChild(index);
-    QAccessible::updateAccessibility(&nameChanged);
-    QAccessibleEvent focus(this, QAccessible::Focus);
-    focus.setChild(index);
-    QAccessible::updateAccessibility(&focus);
+    m_speech->currentMoved();
 }
 
 QString TDrawGrid::cellName(int col, int row)
@@ -267,48 +234,9 @@ QString TDrawGrid::cellName(int col, int row)
     return text;
 }
 
-QString TDrawGrid::summary()
-{
-    if (m_summary.isNull()) {
-        QString now;
-        emit summaryText(now);
-        m_summary = now.isNull() ? QStringLiteral("") : now;
-    }
-    return m_summary;
-}
+QString TDrawGrid::summary() { return m_speech->summary(); }
 
-void TDrawGrid::InvalidateTexts()
-{
-    constexpr qint64 interval = 500; // milliseconds between two changes a listener hears of
-    if (!QAccessible::isActive()) {
-        // Nobody keeps what it said; it is asked for afresh when wanted.
-        m_summary = QString();
-        return;
-    }
-    if (m_textsTimer.isActive())
-        return; // the change goes out with the one already due
-    const qint64 since = m_textsSent.isValid() ? m_textsSent.elapsed() : interval;
-    m_textsTimer.start(int(std::max<qint64>(0, interval - since)));
-}
-
-void TDrawGrid::sendTexts()
-{
-    if (!QAccessible::isActive())
-        return;
-    m_textsSent.start();
-    QAccessibleTableModelChangeEvent cells(this, QAccessibleTableModelChangeEvent::DataChanged);
-    cells.setFirstRow(0);
-    cells.setLastRow(m_rows - 1);
-    cells.setFirstColumn(0);
-    cells.setLastColumn(m_cols - 1);
-    QAccessible::updateAccessibility(&cells);
-    const QString before = m_summary;
-    m_summary = QString();
-    if (summary() == before)
-        return;
-    QAccessibleEvent described(this, QAccessible::DescriptionChanged);
-    QAccessible::updateAccessibility(&described);
-}
+void TDrawGrid::InvalidateTexts() { m_speech->textsChanged(); }
 
 void TDrawGrid::clickCell(int col, int row)
 {
@@ -319,12 +247,7 @@ void TDrawGrid::clickCell(int col, int row)
 void TDrawGrid::focusInEvent(QFocusEvent *event)
 {
     QFrame::focusInEvent(event);
-    m_announcedRow = -1; // the first cell comes with the grid, not ahead of it
-    m_focusTimer.stop();
-    // Qt announces the grid itself once this returns; its current cell comes
-    // after that.
-    if (QAccessible::isActive())
-        QMetaObject::invokeMethod(this, &TDrawGrid::announceCurrentCell, Qt::QueuedConnection);
+    m_speech->focusTaken();
 }
 
 // Where the pointer is, in widget coordinates. Qt 6.4 (Debian 12) rounds a
@@ -472,5 +395,5 @@ void TDrawGrid::moveTo(int col, int row)
     update(g.widgetRectOver(g.pixelsOf(QRect(m_current, QSize(1, 1)))));
     m_current = {col, row};
     update(g.widgetRectOver(g.pixelsOf(QRect(m_current, QSize(1, 1)))));
-    announceCurrentCell();
+    m_speech->currentMoved();
 }

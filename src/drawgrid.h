@@ -8,7 +8,6 @@
 #include "canvas.h"
 
 #include <QColor>
-#include <QElapsedTimer>
 #include <QFrame>
 #include <QPoint>
 #include <QPointF>
@@ -16,7 +15,8 @@
 #include <QRegion>
 #include <QSize>
 #include <QString>
-#include <QTimer>
+
+class TGridSpeech;
 
 // What the grid tells the draw-cell handler about a cell.
 enum TGridDrawStateFlag { gdSelected = 0x1, gdFocused = 0x2 };
@@ -138,12 +138,6 @@ private:
     // hears nothing of it.
     void moveTo(int col, int row);
     void dragTo(QPoint pixel);
-    // Tells assistive technology that the current cell is where the focus
-    // is, with what it holds now.
-    void announceCurrentCell();
-    // Sends the events that tell assistive technology of the current cell.
-    void sendFocus();
-    void sendTexts();
 
     int m_cols = 5;
     int m_rows = 5;
@@ -151,14 +145,10 @@ private:
     int m_rowHeight = 24;
     QColor m_lineColor {192, 192, 192};
     QPoint m_current {0, 0};
-    int m_announcedRow = -1; // the row of the focus last sent since the grid took the focus
-    QTimer m_focusTimer; // single shot: a focus held back until a screen reader has said the cell
     QPoint m_dragPos; // the device pixel under the pointer when the grid last saw it with that button held
     bool m_dragging = false;
     int m_wheelDelta = 0; // eighths of a degree not yet turned into a notch
     QRegion m_invalid; // the cells marked by InvalidateCell and not painted since, in cells, not pixels
     TCanvas m_canvas;
-    QString m_summary; // as listeners last heard it; null where it must be asked for afresh
-    QElapsedTimer m_textsSent; // since listeners last heard of a change
-    QTimer m_textsTimer; // single shot: the next change listeners hear of
+    TGridSpeech *m_speech; // what assistive technology hears of the grid, and when
 };
