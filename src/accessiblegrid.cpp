@@ -1,7 +1,7 @@
 #include "accessiblegrid.h"
 
+#include "accessibleleaf.h"
 #include "drawgrid.h"
-#include "toldname.h"
 
 #include <QWidget>
 
@@ -9,12 +9,13 @@ namespace {
 
 // One cell: its name is what the grid's owner says it holds, asked each
 // time; its one action is a click on it.
-class TAccessibleCell : public QAccessibleInterface,
+class TAccessibleCell : public TAccessibleLeaf,
                         public QAccessibleTableCellInterface,
                         public QAccessibleActionInterface {
 public:
     TAccessibleCell(const TAccessibleGrid *table, int col, int row)
-        : m_table(table)
+        : TAccessibleLeaf(const_cast<TAccessibleGrid *>(table))
+        , m_table(table)
         , m_col(col)
         , m_row(row)
     {
@@ -32,25 +33,7 @@ public:
         return nullptr;
     }
 
-    bool isValid() const override { return m_table->isValid(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_table->window(); }
-    QAccessibleInterface *parent() const override { return const_cast<TAccessibleGrid *>(m_table); }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-
-    QString text(QAccessible::Text t) const override
-    {
-        if (t != QAccessible::Name || !isValid())
-            return {};
-        return m_told.tell(grid()->cellName(m_col, m_row));
-    }
-
-    // Whether a listener that read the cell must hear that it changed.
-    bool takeChange() { return isValid() && m_told.takeChange(grid()->cellName(m_col, m_row)); }
-    void setText(QAccessible::Text, const QString &) override { }
+    QString name() const override { return grid()->cellName(m_col, m_row); }
 
     QRect rect() const override
     {
@@ -99,7 +82,6 @@ private:
     const TAccessibleGrid *m_table;
     int m_col;
     int m_row;
-    mutable TToldName m_told;
 };
 
 } // namespace

@@ -1,12 +1,9 @@
 #include "accessiblewindow.h"
 
-#include "accessiblegrid.h"
-#include "drawgrid.h"
-#include "toldname.h"
+#include "accessibleleaf.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QApplication>
 #include <QVariant>
 #include <QWidget>
 
@@ -18,34 +15,17 @@ namespace {
 // An object of the window's that has no widget: the status bar, whose name
 // is the window's state as it is when asked, and the notification, whose
 // name is the last message and which shows each time a message comes.
-class TAccessibleNote : public QAccessibleInterface {
+class TAccessibleNote : public TAccessibleLeaf {
 public:
     TAccessibleNote(QAccessibleInterface *window, QAccessible::Role role, std::function<QString()> name)
-        : m_window(window)
+        : TAccessibleLeaf(window)
         , m_role(role)
         , m_name(std::move(name))
     {
     }
 
-    bool isValid() const override { return m_window->isValid(); }
-    QObject *object() const override { return nullptr; }
-    QWindow *window() const override { return m_window->window(); }
-    QAccessibleInterface *parent() const override { return m_window; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int childCount() const override { return 0; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-    QString text(QAccessible::Text t) const override
-    {
-        if (t != QAccessible::Name || !isValid())
-            return {};
-        return m_told.tell(m_name());
-    }
-    void setText(QAccessible::Text, const QString &) override { }
+    QString name() const override { return m_name(); }
     QRect rect() const override { return {}; }
-
-    // Whether a listener that read the object must hear that it changed.
-    bool takeChange() { return isValid() && m_told.takeChange(m_name()); }
     QAccessible::Role role() const override { return m_role; }
     QAccessible::State state() const override
     {
@@ -55,10 +35,8 @@ public:
     }
 
 private:
-    QAccessibleInterface *m_window;
     QAccessible::Role m_role;
     std::function<QString()> m_name;
-    mutable TToldName m_told;
 };
 
 // The window with its widgets' objects as Qt gives them, and after them
@@ -119,83 +97,9 @@ private:
     QString m_message;
 };
 
-// Whether assistive technology listens. Qt asks the factories also when
-// nothing does (whenever a widget is shown or renamed) and keeps what they
-// give; then this factory leaves the answer to Qt's own, and makes nothing.
-bool listening = false;
-
-// The role this factory gives an object of the class, or NoRole where it
-// leaves the object to Qt.
-QAccessible::Role roleFor(const QString &className, const QObject *object)
-{
-    if (!object || !object->isWidgetType())
-        return QAccessible::NoRole;
-    // Qt takes a plain top-level widget for the inside of a window (a
-    // "filler"); screen readers look for the window itself, a frame.
-    if (className == QLatin1String("TfrmMain"))
-        return QAccessible::Window;
-    if (className == QLatin1String("TDrawGrid"))
-        return QAccessible::Table;
-    // A plain frame inside the window (the button panel) is a group. Qt
-    // would make it a frame too, which screen readers take for a window:
-    // they would then drop the focus events of the buttons in it as coming
-    // from a window that is not the active one.
-    if (className == QLatin1String("QFrame") && object->parent() && object->parent()->inherits("TfrmMain"))
-        return QAccessible::Grouping;
-    return QAccessible::NoRole;
-}
-
-QAccessibleInterface *makeAccessible(const QString &className, QObject *object)
-{
-    if (!listening)
-        return nullptr;
-    switch (const QAccessible::Role role = roleFor(className, object)) {
-    case QAccessible::NoRole:
-        return nullptr;
-    case QAccessible::Table:
-        return new TAccessibleGrid(static_cast<TDrawGrid *>(object));
-    case QAccessible::Window:
-        return new TAccessibleWindow(static_cast<QWidget *>(object));
-    default:
-        return new QAccessibleWidget(static_cast<QWidget *>(object), role);
-    }
-}
-
-// Once assistive technology starts to listen, what Qt made before for the
-// widgets this factory knows is dropped, so that they get this factory's
-// objects from then on.
-class Observer : public QAccessible::ActivationObserver {
-public:
-    void accessibilityActiveChanged(bool active) override
-    {
-        listening = active;
-        if (!active)
-            return;
-        const QWidgetList widgets = QApplication::allWidgets();
-        for (QWidget *widget : widgets) {
-            const QAccessible::Role role = roleFor(QLatin1String(widget->metaObject()->className()), widget);
-            if (role == QAccessible::NoRole)
-                continue;
-            QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
-            if (made && made->role() != role)
-                QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
-        }
-    }
-};
-
 } // namespace
 
-void installAccessibleFactory()
-{
-    static Observer observer;
-    static const bool installed = [] {
-        listening = QAccessible::isActive();
-        QAccessible::installFactory(makeAccessible);
-        QAccessible::installActivationObserver(&observer);
-        return true;
-    }();
-    (void)installed;
-}
+QAccessibleInterface *makeAccessibleWindow(QWidget *window) { return new TAccessibleWindow(window); }
 
 void announce(QWidget *window, const QString &message)
 {

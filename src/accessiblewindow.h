@@ -6,12 +6,12 @@
 // a command did.
 #pragma once
 
+class QAccessibleInterface;
 class QString;
 class QWidget;
 
-// Installs, once, the factory that makes these accessible objects. Qt asks
-// it only while accessibility is active.
-void installAccessibleFactory();
+// The window's accessible object, for the factory (accessiblefactory.h).
+QAccessibleInterface *makeAccessibleWindow(QWidget *window);
 
 // Has a screen reader say a message about the window, once, wherever the
 // focus is: what a command did, say. Does nothing while no assistive

@@ -21,7 +21,6 @@ class QPainter;
 // themselves (the README has the figures).
 class TCanvas {
 public:
-    QColor brushColor() const { return m_color; }
     void setBrushColor(const QColor &c);
     // Fills r, given in widget coordinates, as far as it lies in the clip
     // rectangle, with the brush colour.

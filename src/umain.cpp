@@ -1,5 +1,6 @@
 #include "umain.h"
 
+#include "accessiblefactory.h"
 #include "accessiblewindow.h"
 #include "captions.h"
 #include "fieldcommands.h"
