@@ -1,6 +1,7 @@
 #include "fieldcommands.h"
 
 #include "accessiblewindow.h"
+#include "animationexport.h"
 #include "drawgrid.h"
 #include "fileerror.h"
 #include "pattern.h"
@@ -52,6 +53,8 @@ TFieldCommands::TFieldCommands(QWidget *window, TDrawGrid *grid)
         {&actOpen, "Öffnen …", {K(Qt::CTRL | Qt::Key_O)}, &TFieldCommands::openDialog},
         {&actSaveAs, "Speichern unter …", {K(Qt::CTRL | Qt::Key_S), K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
             &TFieldCommands::saveDialog},
+        {&actSaveAnimation, "Animation speichern …", {K(Qt::CTRL | Qt::Key_G)},
+            &TFieldCommands::saveAnimationDialog},
         {&actUndo, "Rückgängig", {K(Qt::CTRL | Qt::Key_Z)}, &TFieldCommands::undo},
         {&actRedo, "Wiederholen", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), K(Qt::CTRL | Qt::Key_Y)},
             &TFieldCommands::redo},
@@ -72,7 +75,7 @@ TFieldCommands::TFieldCommands(QWidget *window, TDrawGrid *grid)
     contextMenu->setObjectName(QStringLiteral("contextMenu"));
     contextMenu->addActions({actCopy, actCopyImage, actPaste});
     contextMenu->addSeparator();
-    contextMenu->addActions({actOpen, actSaveAs});
+    contextMenu->addActions({actOpen, actSaveAs, actSaveAnimation});
     contextMenu->addSeparator();
     contextMenu->addActions({actUndo, actRedo});
     connect(contextMenu, &QMenu::aboutToShow, this, [this] {
@@ -281,12 +284,41 @@ QString TFieldCommands::openDialog()
 
 bool TFieldCommands::saveFile(const QString &path, std::optional<pattern::Format> format)
 {
+    const bool cells = format
+        ? *format == pattern::Format::Plaintext
+        : QFileInfo(path).suffix().compare(QStringLiteral("cells"), Qt::CaseInsensitive) == 0;
+    return writeFile(path, cells ? pattern::writeCells(A) : pattern::writeRle(A));
+}
+
+bool TFieldCommands::saveAnimation(const QString &path)
+{
+    const std::vector<RAUM> shown = generationsToShow(A);
+    // Each generation's picture is the grid's own, painted from A for the
+    // moment of the grab; no event comes in between, and A is as it was
+    // before anything else sees it.
+    const RAUM now = A;
+    std::vector<QImage> pictures;
+    pictures.reserve(shown.size());
+    for (const RAUM &field : shown) {
+        A = field;
+        pictures.push_back(gridImage());
+    }
+    A = now;
+    const gifanimation::Gif gif = animationGif(pictures);
+    if (!gif.error.empty()) {
+        tell(true,
+            QStringLiteral("„%1“ lässt sich nicht speichern: %2")
+                .arg(QFileInfo(path).fileName(), QString::fromStdString(gif.error)));
+        return false;
+    }
+    return writeFile(path, gif.bytes);
+}
+
+bool TFieldCommands::writeFile(const QString &path, const std::string &bytes)
+{
     const QFileInfo info(path);
     const QString name = QStringLiteral("„%1“").arg(info.fileName());
-    const bool cells = format ? *format == pattern::Format::Plaintext
-                              : info.suffix().compare(QStringLiteral("cells"), Qt::CaseInsensitive) == 0;
-    const std::string text = cells ? pattern::writeCells(A) : pattern::writeRle(A);
-    const safesave::Outcome outcome = safesave::write(QFile::encodeName(path).toStdString(), text);
+    const safesave::Outcome outcome = safesave::write(QFile::encodeName(path).toStdString(), bytes);
     if (!outcome.ok()) {
         QString why = QString::fromStdString(fileerror::reason(outcome.error));
         if (!outcome.folder.empty()) {
@@ -348,6 +380,20 @@ QString TFieldCommands::saveDialog()
     if (!confirmReplace(path) || !saveFile(path, format))
         return {};
     return QStringLiteral("Gespeichert: „%1“").arg(QFileInfo(path).fileName());
+}
+
+QString TFieldCommands::saveAnimationDialog()
+{
+    QString path = QFileDialog::getSaveFileName(m_window, QStringLiteral("Animation speichern"),
+        m_folder.isEmpty() ? QDir::homePath() : m_folder, QStringLiteral("GIF-Animation (*.gif)"), nullptr,
+        QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".gif");
+    if (!confirmReplace(path) || !saveAnimation(path))
+        return {};
+    return QStringLiteral("Animation gespeichert: „%1“").arg(QFileInfo(path).fileName());
 }
 
 QString TFieldCommands::undo()

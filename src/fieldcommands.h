@@ -20,6 +20,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 
 class QAction;
 class QMenu;
@@ -45,6 +46,7 @@ public:
     QAction *actPaste; // "Einfügen": a pattern, or a pattern file, from the clipboard
     QAction *actOpen; // "Öffnen …"
     QAction *actSaveAs; // "Speichern unter …"
+    QAction *actSaveAnimation; // "Animation speichern …": the run from the field now on, as a GIF
     QAction *actUndo; // "Rückgängig"
     QAction *actRedo; // "Wiederholen"
     QMenu *contextMenu;
@@ -63,6 +65,10 @@ public:
     // the file was (see safesave.h); a failure says why in a message, and
     // where the old content is kept if the file has begun to change.
     bool saveFile(const QString &path, std::optional<pattern::Format> format = std::nullopt);
+    // Writes the run from the field now on as an animated GIF (see
+    // animationexport.h), as saveFile writes; the field, the picture and
+    // the animation stay as they are.
+    bool saveAnimation(const QString &path);
     // Whether a file at path, if there is one, may be replaced: asks the
     // user, with "Abbrechen" as the answer Enter gives.
     bool confirmReplace(const QString &path);
@@ -89,11 +95,13 @@ private:
     QString paste();
     QString openDialog();
     QString saveDialog();
+    QString saveAnimationDialog();
     QString undo();
     QString redo();
     // Undo and redo: a step of the history, said with done, or none.
     QString historyStep(bool (FieldHistory::*step)(unittavik::RAUM &), const char *done, const char *none);
 
+    bool writeFile(const QString &path, const std::string &bytes);
     bool openText(const QByteArray &text, const QString &source);
     void takePattern(const pattern::Reading &reading);
     void tell(bool problem, const QString &text);
