@@ -39,6 +39,10 @@ elseif(CMAKE_SYSTEM_NAME STREQUAL "Linux" AND CMAKE_CXX_COMPILER_ID MATCHES "GNU
       add_compile_options(${flag})
     endif()
   endforeach()
-  add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  # Unless the builder's flags fortify already, at a level of their own
+  # (Debian 13's dpkg-buildflags: 3), which a second definition would clash with.
+  if(NOT CMAKE_CXX_FLAGS MATCHES "_FORTIFY_SOURCE")
+    add_compile_definitions($<$<NOT:$<CONFIG:Debug>>:_FORTIFY_SOURCE=2>)
+  endif()
   add_link_options(LINKER:-z,relro LINKER:-z,now)
 endif()

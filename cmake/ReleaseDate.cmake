@@ -1,7 +1,6 @@
-# From the release date TAVIK_RELEASE_DATE (YYYY-MM-DD), the start of that
-# day in UTC:
-#   TAVIK_RELEASE_EPOCH      in seconds since 1970, as SOURCE_DATE_EPOCH counts
-#   TAVIK_RELEASE_DATE_RFC   as a Debian changelog writes it
+# The release date TAVIK_RELEASE_DATE (YYYY-MM-DD) checked to be a day of
+# the calendar: the start of that day in UTC, in seconds since 1970 as
+# SOURCE_DATE_EPOCH counts (TAVIK_RELEASE_EPOCH), must read back as the date.
 string(REGEX MATCH "^([0-9][0-9][0-9][0-9])-([0-9][0-9])-([0-9][0-9])$" _ "${TAVIK_RELEASE_DATE}")
 if(NOT CMAKE_MATCH_0)
   message(FATAL_ERROR "TAVIK_RELEASE_DATE is not YYYY-MM-DD: ${TAVIK_RELEASE_DATE}")
@@ -23,7 +22,6 @@ math(EXPR TAVIK_RELEASE_EPOCH "${_days} * 86400")
 # string(TIMESTAMP) tells the time of SOURCE_DATE_EPOCH where it is set.
 set(_builder_epoch "$ENV{SOURCE_DATE_EPOCH}")
 set(ENV{SOURCE_DATE_EPOCH} ${TAVIK_RELEASE_EPOCH})
-string(TIMESTAMP TAVIK_RELEASE_DATE_RFC "%a, %d %b %Y %H:%M:%S +0000" UTC)
 string(TIMESTAMP _check "%Y-%m-%d" UTC)
 if(_builder_epoch STREQUAL "")
   unset(ENV{SOURCE_DATE_EPOCH})
