@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QImage>
@@ -19,7 +18,6 @@
 #include <QThread>
 #include <QUrl>
 
-#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <map>
