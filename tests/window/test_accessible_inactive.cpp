@@ -12,7 +12,6 @@
 #include <QTest>
 
 #include <utility>
-#include <vector>
 
 using namespace unittavik;
 
@@ -22,13 +21,17 @@ using windowtest::mouse;
 
 namespace {
 
-// The roles of the objects that events were sent about.
-std::vector<QAccessible::Role> *seen = nullptr;
+// What Qt's accessibility core says. An event reaches Qt whether or not
+// anybody listens (an update handler sees it only while somebody does),
+// and Qt looks up what it is about at once: one about a cell of the grid,
+// which Qt then knows only as a plain widget without cells, has it say
+// that it found no such child.
+QStringList *said = nullptr;
 
-void record(QAccessibleEvent *event)
+void collect(QtMsgType, const QMessageLogContext &context, const QString &text)
 {
-    if (seen && event->accessibleInterface())
-        seen->push_back(event->accessibleInterface()->role());
+    if (said && context.category && qstrcmp(context.category, "qt.accessibility.core") == 0)
+        *said << text;
 }
 
 // With no assistive technology listening, none of the window's own
@@ -39,15 +42,14 @@ void record(QAccessibleEvent *event)
 TEST(AccessibleInactive, NothingIsMadeOrSentUntilAListenerComes)
 {
     ASSERT_FALSE(QAccessible::isActive());
-    std::vector<QAccessible::Role> events;
-    seen = &events;
-    QAccessible::installUpdateHandler(record);
-
     QStringList warnings;
     windowtest::open(warnings);
     TDrawGrid *grid = frmMain->Spielfeld;
     frmMain->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(frmMain));
+    QStringList told;
+    said = &told;
+    const QtMessageHandler previous = qInstallMessageHandler(collect);
     grid->setFocus(Qt::TabFocusReason);
     mouse(QEvent::MouseButtonPress, centre(4, 4), Qt::LeftButton, Qt::LeftButton);
     mouse(QEvent::MouseButtonRelease, centre(4, 4), Qt::LeftButton, Qt::NoButton);
@@ -57,8 +59,9 @@ TEST(AccessibleInactive, NothingIsMadeOrSentUntilAListenerComes)
         frmMain->Auswerten();
     grid->clickCell(9, 9);
     deliverEvents();
-    for (QAccessible::Role role : events)
-        EXPECT_NE(role, QAccessible::Cell) << "an event about a cell";
+    qInstallMessageHandler(previous);
+    said = nullptr;
+    EXPECT_TRUE(told.isEmpty()) << "events about cells: " << told.join('\n').toStdString();
 
     const std::pair<QWidget *, QAccessible::Role> ours[] = {{frmMain, QAccessible::Window},
         {frmMain->pnlBottom, QAccessible::Grouping}, {grid, QAccessible::Table}};
@@ -77,8 +80,6 @@ TEST(AccessibleInactive, NothingIsMadeOrSentUntilAListenerComes)
     EXPECT_EQ(QAccessible::queryAccessibleInterface(grid)->tableInterface()->rowCount(), Rows);
     QAccessible::setActive(false);
 
-    seen = nullptr;
-    QAccessible::installUpdateHandler(nullptr);
     EXPECT_TRUE(windowtest::close());
 }
 
