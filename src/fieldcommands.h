@@ -19,12 +19,14 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 
 class QAction;
 class QMenu;
 class QMimeData;
+class QSocketNotifier;
 class QWidget;
 class TDrawGrid;
 
@@ -60,6 +62,16 @@ public:
     // Puts the pattern in a file on the field, as one change; says what
     // went wrong or was lost in a message. False where the field is as it was.
     bool openFile(const QString &path);
+    // The same for a name in the file system's own bytes, which need not be
+    // UTF-8; "-" is standard input. Pipes the program was given (standard
+    // input, /dev/stdin) are read only where givenPipes says so, as their
+    // data comes: true then means the reading has begun, and streamRead
+    // tells how it ended. Anything else that is not a regular file is
+    // refused unread.
+    bool openNativeFile(const QByteArray &path, bool givenPipes = false);
+    // The local file a file:// address names (its host empty or
+    // "localhost"), in the file system's own bytes; empty for any other.
+    static QByteArray localFile(const QByteArray &address);
     // Writes the field to a file in the format given, else as plaintext
     // where its name ends in ".cells" and as RLE otherwise, keeping what
     // the file was (see safesave.h); a failure says why in a message, and
@@ -72,8 +84,9 @@ public:
     // Whether a file at path, if there is one, may be replaced: asks the
     // user, with "Abbrechen" as the answer Enter gives.
     bool confirmReplace(const QString &path);
-    // Takes a pattern from the clipboard, or from what is dropped: a local
-    // file it names, else its text.
+    // Takes a pattern from the clipboard, or from what is dropped: the local
+    // files it names (in a list of addresses, GNOME's form, or text of
+    // absolute paths or file:// addresses), else its text.
     bool openMimeData(const QMimeData *data, const QString &source);
     // The grid's picture, exact to the pixel: what "Bild kopieren" copies.
     QImage gridImage() const;
@@ -83,6 +96,9 @@ public:
 signals:
     // A command has put a field into A as a whole.
     void fieldReplaced();
+    // A pipe openNativeFile began to read has ended: ok where its pattern
+    // is on the field, else a message says why not.
+    void streamRead(bool ok);
 
 protected:
     // The window's drops and the grid's presses.
@@ -103,7 +119,18 @@ private:
 
     bool writeFile(const QString &path, const std::string &bytes);
     bool openText(const QByteArray &text, const QString &source);
-    void takePattern(const pattern::Reading &reading);
+    // The first of files that holds a pattern; empty names are files
+    // elsewhere.
+    bool openFiles(const QList<QByteArray> &files, const QString &source);
+    // A regular file's text, up to what the reader takes; the reason where
+    // it cannot be read, else empty.
+    static QString readFile(const QByteArray &path, std::string &text);
+    // A file's name as a message quotes it.
+    static QString shownName(const QByteArray &path);
+    void rememberFolder(const QByteArray &path);
+    void readStream();
+    // Puts a pattern on the field; which, and remarks on the reading, are told.
+    void takePattern(const pattern::Reading &reading, const QString &which = {});
     void tell(bool problem, const QString &text);
     void showContextMenu(QPoint at);
 
@@ -114,4 +141,13 @@ private:
     bool m_strokeBegun = false; // and has changed the field since it was pressed
     QPointer<QMessageBox> m_message;
     QString m_folder; // where the last file was opened or saved
+    // A pipe being read.
+    struct Stream {
+        int fd = -1;
+        QSocketNotifier *notifier = nullptr;
+        std::string text;
+        QString name;
+        ~Stream();
+    };
+    std::unique_ptr<Stream> m_stream;
 };

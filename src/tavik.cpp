@@ -2,17 +2,18 @@
 //
 // Before the window, the command line: --help and --version answer without
 // a display, Qt takes the options it knows (-platform, -display, ...), one
-// argument names a pattern file to start with, and anything else is a
-// mistake. Where no display can be opened, the
+// argument names a pattern file to start with ("-" standard input, "--"
+// the end of the options), and anything else is a mistake. Where no display can be opened, the
 // program says so in a line and ends instead of aborting.
 #include "displaydiagnosis.h"
 #include "fieldcommands.h"
+#include "translation.h"
 #include "umain.h"
 
 #include <QApplication>
+#include <QByteArray>
 #include <QDir>
 #include <QIcon>
-#include <QStringList>
 
 #include <cstdio>
 #include <cstdlib>
@@ -20,10 +21,11 @@
 
 namespace {
 
-const char usage[] = "Usage: tavik [OPTION]... [FILE]\n"
+const char usage[] = "Usage: tavik [OPTION]... [--] [FILE]\n"
                      "Run a majority vote cellular automaton on an 80 x 24 torus and show it live\n"
                      "in one window (B5678/S45678). With FILE, a pattern in RLE or plaintext\n"
-                     "(.cells), start with that pattern on the field.\n"
+                     "(.cells), start with that pattern on the field; with -, the one on standard\n"
+                     "input.\n"
                      "\n"
                      "  -h, --help   print this help and exit\n"
                      "  --version    print the version and exit\n"
@@ -35,7 +37,7 @@ const char usage[] = "Usage: tavik [OPTION]... [FILE]\n"
 
 int main(int argc, char *argv[])
 {
-    for (int i = 1; i < argc; ++i) {
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--"); ++i) {
         if (!std::strcmp(argv[i], "--help") || !std::strcmp(argv[i], "-h")) {
             std::fputs(usage, stdout);
             return 0;
@@ -58,14 +60,37 @@ int main(int argc, char *argv[])
     QApplication application(argc, argv);
     displaydiagnosis::releaseStartupMessages(QGuiApplication::platformName());
 
-    // Qt has taken the options it knows out of the list; one file may stay.
-    const QStringList rest = QCoreApplication::arguments().mid(1);
-    for (qsizetype i = 0; i < rest.size(); ++i)
-        if (rest[i].startsWith('-') || i > 0) {
+    // The interface speaks German, and so do Qt's dialogs and key names.
+    translation::installQtGerman();
+
+    // Qt has taken the options it knows out of argv; one file may stay, as
+    // the bytes it was given, for a name need not be UTF-8. "--" ends the
+    // options, "-" is standard input, and a file:// address names its file.
+    QByteArray file;
+    bool named = false, optionsEnd = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument(argv[i]);
+        if (!optionsEnd && argument == "--") {
+            optionsEnd = true;
+            continue;
+        }
+        const bool option = !optionsEnd && argument.size() > 1 && argument.startsWith('-');
+        if (option || named) {
             std::fprintf(stderr, "tavik: %s '%s'; try 'tavik --help'\n",
-                rest[i].startsWith('-') ? "unknown option" : "unexpected argument", qPrintable(rest[i]));
+                option ? "unknown option" : "unexpected argument", argv[i]);
             return 2;
         }
+        named = true;
+        file = argument;
+        // After "--", a name is taken as it is.
+        if (!optionsEnd && file.startsWith("file:")) {
+            file = TFieldCommands::localFile(argument);
+            if (file.isEmpty()) {
+                std::fprintf(stderr, "tavik: '%s' names no file on this computer\n", argv[i]);
+                return 2;
+            }
+        }
+    }
 
     // The icon in every size the build embedded, one folder a size.
     QIcon icon;
@@ -76,10 +101,21 @@ int main(int argc, char *argv[])
     frmMain = new TfrmMain; // frees itself when closed
     frmMain->show();
     // The window says what went wrong with the file; so does the program,
-    // for whoever started it from a terminal.
-    if (!rest.isEmpty() && !frmMain->commands->openFile(rest.first()) && frmMain->commands->message())
-        std::fprintf(
-            stderr, "tavik: %s\n", qPrintable(frmMain->commands->message()->text().replace("\n\n", " ")));
+    // for whoever started it from a terminal. A pipe is read as its data
+    // comes, the window going on meanwhile.
+    TFieldCommands *commands = frmMain->commands;
+    const auto sayFailure = [commands] {
+        if (commands->message())
+            std::fprintf(stderr, "tavik: %s\n", qPrintable(commands->message()->text().replace("\n\n", " ")));
+    };
+    if (named) {
+        QObject::connect(commands, &TFieldCommands::streamRead, commands, [sayFailure](bool ok) {
+            if (!ok)
+                sayFailure();
+        });
+        if (!commands->openNativeFile(file, true))
+            sayFailure();
+    }
     const int status = application.exec();
     // Qt on Wayland now and then hangs for good as it takes down its
     // connection to the compositor (Qt 6.4 on Debian 12, about one close in

@@ -7,6 +7,10 @@
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <string>
 
@@ -181,6 +185,11 @@ TEST_F(CommandLine, AnythingElseIsRefused)
         // One file may be named, not two.
         {{"a.rle", "b.rle"}, "offscreen", "tavik: unexpected argument 'b.rle'; try 'tavik --help'\n"},
         {{"a.rle", "-x"}, "offscreen", "tavik: unknown option '-x'; try 'tavik --help'\n"},
+        // After "--", names only, and still one.
+        {{"--", "-x.rle", "--bogus"}, "offscreen",
+            "tavik: unexpected argument '--bogus'; try 'tavik --help'\n"},
+        {{"file://example.org/p.rle"}, "offscreen",
+            "tavik: 'file://example.org/p.rle' names no file on this computer\n"},
         // Qt's own option takes the platform; what follows is still ours.
         {{"-platform", "offscreen", "--bogus"}, {}, "tavik: unknown option '--bogus'; try 'tavik --help'\n"},
     };
@@ -207,31 +216,69 @@ TEST_F(CommandLine, AFileThatCannotBeReadIsNamed)
     ASSERT_TRUE(good.open(QIODevice::WriteOnly));
     good.write("!a blinker\nOOO\n");
     good.close();
+    QFile dash(dir.filePath("-x.rle"));
+    ASSERT_TRUE(dash.open(QIODevice::WriteOnly));
+    dash.write("3o$3g!\n");
+    dash.close();
+    ASSERT_EQ(::mkfifo(QFile::encodeName(dir.filePath("fifo.rle")), 0600), 0);
+    QDir(dir.path()).mkdir("pat");
+    const QString notUtf8 = "exec \"$0\" \"$(printf '" + dir.path() + "/gr\\374\\337.rle')\"";
+    ASSERT_TRUE(QFile::copy(bad.fileName(), QFile::decodeName(QFile::encodeName(dir.path()) + "/x")));
+    ASSERT_EQ(
+        ::rename(QFile::encodeName(dir.path()) + "/x", QFile::encodeName(dir.path()) + "/gr\xfc\xdf.rle"), 0);
+    const std::string badPattern
+        = "enthält kein Muster, das tavik lesen kann. Zeile 1: Das Zeichen „g“ gehört "
+          "nicht in ein Muster.\n";
     struct Case {
-        QString file;
+        QStringList arguments;
         std::string says;
+        QByteArray input = {}; // on standard input, a pipe, which stays open where this is null
+        bool throughShell = false; // arguments[0] is a script for sh, with the program as $0
     };
     const Case cases[] = {
-        {dir.filePath("missing.rle"),
+        {{dir.filePath("missing.rle")},
             "tavik: „missing.rle“ lässt sich nicht öffnen: Die Datei gibt es nicht.\n"},
-        {dir.path(),
+        {{dir.path()},
             "tavik: „" + QDir(dir.path()).dirName().toStdString()
                 + "“ lässt sich nicht öffnen: Das ist ein Ordner.\n"},
-        {bad.fileName(),
-            "tavik: „bad.rle“ enthält kein Muster, das tavik lesen kann. Zeile 1: Das Zeichen „g“ gehört "
-            "nicht in ein Muster.\n"},
-        {good.fileName(), ""},
+        // A folder named with its slash is named all the same.
+        {{dir.filePath("pat") + "/"}, "tavik: „pat“ lässt sich nicht öffnen: Das ist ein Ordner.\n"},
+        {{bad.fileName()}, "tavik: „bad.rle“ " + badPattern},
+        {{good.fileName()}, ""},
+        {{QUrl::fromLocalFile(bad.fileName()).toString()}, "tavik: „bad.rle“ " + badPattern},
+        {{"file://localhost" + QUrl::fromLocalFile(good.fileName()).path()}, ""},
+        // "--" ends the options.
+        {{"--", dash.fileName()}, "tavik: „-x.rle“ " + badPattern},
+        {{notUtf8}, "tavik: „gr\xef\xbf\xbd\xef\xbf\xbd.rle“ " + badPattern, {}, true},
+        // A FIFO named by its path is refused at once, with nobody writing.
+        {{dir.filePath("fifo.rle")},
+            "tavik: „fifo.rle“ lässt sich nicht öffnen: Das ist keine gewöhnliche Datei.\n"},
+        // Standard input, as "-" and as /dev/stdin, is read as it comes.
+        {{"-"}, "tavik: Die Standardeingabe " + badPattern, "3o$3g!\n"},
+        {{"/dev/stdin"}, "tavik: „stdin“ " + badPattern, "3o$3g!\n"},
+        {{"-"}, "", "!a blinker\nOOO\n"},
+        // A pipe that never ends holds nothing up.
+        {{"-"}, "", QByteArray()},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.file.toStdString());
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
         QProcess p;
         p.setProcessEnvironment(environment({}, "offscreen"));
-        p.start(testProgram(), {c.file});
+        if (c.throughShell)
+            p.start("/bin/sh", {"-c", c.arguments.first(), testProgram()});
+        else
+            p.start(testProgram(), c.arguments);
         ASSERT_TRUE(p.waitForStarted());
+        if (!c.input.isNull()) {
+            p.write(c.input);
+            p.closeWriteChannel();
+        }
         // The window is up once the program waits for events: give it that
         // long, then end it.
         EXPECT_FALSE(p.waitForFinished(1500))
             << "the program ended: " << p.readAllStandardError().toStdString();
+        p.terminate();
+        EXPECT_TRUE(p.waitForFinished(5000)) << "the program did not end when asked to";
         p.kill();
         p.waitForFinished();
         // Only the program's own lines: the offscreen platform has its say too.
@@ -241,6 +288,40 @@ TEST_F(CommandLine, AFileThatCannotBeReadIsNamed)
                 ours += line.toStdString() + "\n";
         EXPECT_EQ(ours, c.says);
     }
+    // Qt cannot name it to remove it with the folder.
+    ::unlink(QFile::encodeName(dir.path()) + "/gr\xfc\xdf.rle");
+}
+
+// A file the user may not read is named with tavik's own reason, not Qt's
+// general open error; root reads every file, so the program runs as nobody.
+TEST_F(CommandLine, AFileOneMayNotReadIsNamedInGerman)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the program as nobody";
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()), 0755), 0);
+    QFile secret(dir.filePath("secret.rle"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("3o!\n");
+    secret.close();
+    ASSERT_EQ(::chmod(QFile::encodeName(secret.fileName()), 0600), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()), 0777), 0);
+    QProcess p;
+    p.setProcessEnvironment(environment({}, "offscreen"));
+    p.setChildProcessModifier([] {
+        if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+            ::_exit(3);
+    });
+    p.start(testProgram(), {secret.fileName()});
+    ASSERT_TRUE(p.waitForStarted());
+    EXPECT_FALSE(p.waitForFinished(1500)) << "the program ended: " << p.readAllStandardError().toStdString();
+    p.kill();
+    p.waitForFinished();
+    std::string ours;
+    for (const QString &line : QString::fromLocal8Bit(p.readAllStandardError()).split('\n'))
+        if (line.startsWith("tavik:"))
+            ours += line.toStdString() + "\n";
+    EXPECT_EQ(ours, "tavik: „secret.rle“ lässt sich nicht öffnen: Es fehlt die Berechtigung dazu.\n");
 }
 
 TEST_F(CommandLine, QtOptionsStillWork)

@@ -26,6 +26,8 @@
 #include <string>
 #include <utility>
 
+#include <sys/stat.h>
+
 using namespace unittavik;
 using model::alive;
 using model::equal;
@@ -305,6 +307,78 @@ TEST_F(EndToEnd, FileArgumentAndClipboardThroughXclip)
     offer("text/uri-list", QUrl::fromLocalFile(other).toEncoded() + "\r\n");
     key("ctrl+v");
     EXPECT_TRUE(showsExactly(live(second))) << "the file named on the clipboard";
+}
+
+// Milliseconds until the window answers a window manager's ping (what the
+// user waits before it paints or takes a key again), -1 for never.
+int ping(const QString &display, const QString &windowId, int timeout = 10000)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    p.setProcessEnvironment(env);
+    p.start(WM_PING_PROGRAM, {windowId, QString::number(timeout)});
+    if (!p.waitForFinished(timeout + 5000) || p.exitCode() != 0)
+        return -1;
+    return p.readAllStandardOutput().trimmed().toInt();
+}
+
+// How long the window takes to answer a window manager's ping, in
+// milliseconds: what the user waits before it paints or takes a key again.
+// Nothing holds the window on a file: a FIFO nobody writes to, named on the
+// command line or on the clipboard, is refused at once.
+TEST_F(EndToEnd, AFifoNeverHoldsTheWindow)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath("fifo.rle");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo), 0600), 0);
+    shutdown();
+    launch("1920x1080", {}, {fifo});
+    const auto answersAtOnce = [this] {
+        const int ms = ping(display, windowId);
+        return ms >= 0 && ms < 2000
+            ? ::testing::AssertionSuccess()
+            : ::testing::AssertionFailure() << "the window answered after " << ms << " ms";
+    };
+    EXPECT_TRUE(answersAtOnce()) << "named on the command line";
+    struct Case {
+        const char *target;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"text/uri-list", QUrl::fromLocalFile(fifo).toEncoded() + "\r\n"},
+        {"UTF8_STRING", QFile::encodeName(fifo) + "\n"},
+        {"x-special/gnome-copied-files", "copy\n" + QUrl::fromLocalFile(fifo).toEncoded()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.target);
+        offer(c.target, c.data);
+        key("ctrl+v");
+        EXPECT_TRUE(answersAtOnce()) << "named on the clipboard";
+    }
+}
+
+// A program that holds the clipboard and never answers costs one of Qt's
+// waits of five seconds on Ctrl+V, not one for each question asked of it.
+TEST_F(EndToEnd, ASilentClipboardOwnerCostsOneWait)
+{
+    QProcess owner;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    owner.setProcessEnvironment(env);
+    owner.start(SILENT_OWNER_PROGRAM);
+    ASSERT_TRUE(owner.waitForReadyRead(5000)) << "the silent owner did not take the clipboard";
+    QElapsedTimer held;
+    held.start();
+    key("ctrl+v");
+    const int answered = ping(display, windowId, 20000);
+    const qint64 total = held.elapsed();
+    std::printf("the window answered %d ms after Ctrl+V was sent (%lld ms in all)\n", answered,
+        static_cast<long long>(total));
+    EXPECT_GE(answered, 0);
+    EXPECT_LT(total, 8000) << "more than one of Qt's waits of five seconds";
+    owner.kill();
+    owner.waitForFinished(5000);
 }
 
 } // namespace

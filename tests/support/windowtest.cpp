@@ -2,6 +2,7 @@
 
 #include "gridpixels.h"
 #include "model.h"
+#include "translation.h"
 
 #include <QApplication>
 #include <QMouseEvent>
@@ -165,6 +166,8 @@ int main(int argc, char **argv)
     if (platform.isEmpty() || platform == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TAVIK_OFFSCREEN_SCREEN);
     QApplication app(argc, argv);
+    // Qt's words in German, as the program has them.
+    translation::installQtGerman();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -14,6 +14,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -31,6 +33,7 @@
 #include <functional>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace unittavik;
@@ -352,6 +355,136 @@ TEST_F(Patterns, SaveAndOpenEveryFormAndSayWhatFails)
     dismissMessage();
 }
 
+// Words of the system's or Qt's English messages, which a message of
+// tavik's never holds.
+static bool soundsEnglish(const QString &text)
+{
+    static const QRegularExpression english(QStringLiteral(
+        "\\b(No|such|file|directory|Permission|denied|Unknown|error|Too|many|levels|symbolic|links|"
+        "Input|output|Read-only|space|left|device|name|too|long|Not|regular|Is)\\b"));
+    return english.match(text).hasMatch();
+}
+
+// Names that are no file tavik reads are refused at once, before a byte is
+// read, each with its reason in German: a FIFO nobody writes to and a
+// device would hold the window for good. Names that are files open,
+// whatever their bytes.
+TEST_F(Patterns, OpenRefusesWhatIsNoFileAtOnceInGerman)
+{
+    frmMain->btnStoppClick();
+    const RAUM field = someField(5);
+    copyField(field, A);
+    const QByteArray dir = QFile::encodeName(folder.path());
+    ASSERT_EQ(::mkfifo(dir + "/fifo.rle", 0600), 0);
+    ASSERT_EQ(::symlink("loop-b.rle", dir + "/loop-a.rle"), 0);
+    ASSERT_EQ(::symlink("loop-a.rle", dir + "/loop-b.rle"), 0);
+    QDir(folder.path()).mkdir("pat");
+    file("p.rle", "3o!\n");
+    const QByteArray longName(300, 'n');
+    struct Case {
+        QByteArray path;
+        QString says;
+    };
+    const Case cases[] = {
+        {dir + "/fifo.rle", "„fifo.rle“ lässt sich nicht öffnen: Das ist keine gewöhnliche Datei."},
+        {"/dev/zero", "„zero“ lässt sich nicht öffnen: Das ist keine gewöhnliche Datei."},
+        {"/dev/null", "„null“ lässt sich nicht öffnen: Das ist keine gewöhnliche Datei."},
+        // Standard input is read only where the command line names it.
+        {"/dev/stdin", "„stdin“ lässt sich nicht öffnen: Das ist keine gewöhnliche Datei."},
+        {dir + "/loop-a.rle",
+            "„loop-a.rle“ lässt sich nicht öffnen: Die Verknüpfung führt im Kreis oder über zu viele "
+            "Verknüpfungen."},
+        {dir + "/pat/", "„pat“ lässt sich nicht öffnen: Das ist ein Ordner."},
+        {dir + "/p.rle/", "„p.rle“ lässt sich nicht öffnen: Ein Teil des Pfads ist kein Ordner."},
+        {dir + "/" + longName, "„" + QString(79, 'n') + "…“ lässt sich nicht öffnen: Der Name ist zu lang."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QElapsedTimer took;
+        took.start();
+        EXPECT_FALSE(frmMain->commands->openNativeFile(c.path));
+        EXPECT_LT(took.elapsed(), 2000);
+        EXPECT_TRUE(equal(A, field));
+        EXPECT_EQ(shownMessage(), c.says.toStdString());
+        EXPECT_FALSE(soundsEnglish(QString::fromStdString(shownMessage()))) << shownMessage();
+        dismissMessage();
+    }
+
+    // A name whose bytes are not UTF-8 opens, and is named as well as it can be.
+    const QByteArray latin1 = dir + "/gr\xfc\xdf.rle";
+    ASSERT_TRUE(QFile::copy(folder.filePath("p.rle"), QFile::decodeName(dir + "/x")));
+    ASSERT_EQ(::rename(dir + "/x", latin1), 0);
+    EXPECT_TRUE(frmMain->commands->openNativeFile(latin1));
+    EXPECT_EQ(alive(A), 3);
+    EXPECT_EQ(shownMessage(), "");
+    // Qt cannot name it to remove it with the folder.
+    ::unlink(latin1);
+}
+
+// Files named on the clipboard in each form people copy them are opened
+// as files, never read as text; of several, the first with a pattern.
+TEST_F(Patterns, PasteOpensFilesNamedInEachForm)
+{
+    frmMain->btnStoppClick();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    const QString row = file("row 5.rle", "x = 5, y = 1\n5o!\n");
+    const QString junk = file("junk.rle", "garbage\n");
+    const QByteArray address = QUrl::fromLocalFile(row).toEncoded();
+    const QByteArray localhost = "file://localhost" + QUrl::fromLocalFile(row).toEncoded(QUrl::RemoveScheme);
+    struct Case {
+        const char *what;
+        const char *format;
+        QByteArray data;
+        const char *says;
+    };
+    const Case cases[] = {
+        {"a path from a terminal", "text/plain", QFile::encodeName(row) + "\n", ""},
+        {"a file:// address as text", "text/plain", address, ""},
+        {"file://localhost", "text/plain", localhost, ""},
+        {"GNOME's copied files", "x-special/gnome-copied-files", "copy\n" + address, ""},
+        {"a list of addresses", "text/uri-list", "# from a file manager\r\n" + address + "\r\n", ""},
+        {"several, the first no pattern", "text/uri-list",
+            QUrl::fromLocalFile(junk).toEncoded() + "\r\n" + address + "\r\n",
+            "Die Zwischenablage nennt 2 Dateien; geöffnet ist „row 5.rle“, die erste mit einem Muster."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        frmMain->btnLeer->click();
+        auto *data = new QMimeData;
+        data->setData(QString::fromLatin1(c.format), c.data);
+        clipboard->setMimeData(data);
+        keys(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(shownMessage(), c.says);
+        EXPECT_EQ(alive(A), 5);
+        EXPECT_TRUE(A(39, 13) && A(43, 13));
+        dismissMessage();
+    }
+}
+
+// Input the user did not mean as a pattern: text longer than the reader
+// takes is refused before it is converted, and a huge rule is quoted short.
+TEST_F(Patterns, HugeClipboardTextAndRulesAreRefusedShort)
+{
+    frmMain->btnStoppClick();
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    auto *huge = new QMimeData;
+    huge->setData("text/plain", QByteArray((1 << 20) + 1, 'o'));
+    clipboard->setMimeData(huge);
+    keys(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(shownMessage(),
+        "Die Zwischenablage enthält kein Muster, das tavik lesen kann.\n\nDer Text ist "
+        "länger als 1 MiB.");
+    dismissMessage();
+
+    QElapsedTimer took;
+    took.start();
+    clipboard->setText("x = 1, y = 1, rule = B3/S" + QString(1000000, '2') + "\no!\n");
+    keys(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_LT(took.elapsed(), 3000);
+    EXPECT_EQ(alive(A), 1);
+    EXPECT_LT(shownMessage().size(), 400u) << shownMessage().substr(0, 400);
+}
+
 // Save as, through its dialog: a name that would replace a file, typed with
 // its ending or without, or naming a link to it, is written only once the
 // user has answered "Ersetzen"; Enter alone keeps the file. The filter
@@ -548,6 +681,9 @@ TEST_F(Patterns, ContextMenuOnTheRightButtonTheMenuKeyAndShiftF10)
         "Ctrl+S, Rückgängig Ctrl+Z, Wiederholen Ctrl+Shift+Z");
     EXPECT_EQ(frmMain->commands->actSaveAs->shortcuts().size(), 2);
     EXPECT_EQ(frmMain->commands->actRedo->shortcuts().last().toString().toStdString(), "Ctrl+Y");
+    // The menu shows them in German, from Qt's translation.
+    EXPECT_EQ(frmMain->commands->actCopyImage->shortcut().toString(QKeySequence::NativeText).toStdString(),
+        "Strg+Umschalt+C");
 
     const QPoint at = centre(30, 10);
     mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
