@@ -1,12 +1,17 @@
 // One tick of the animation as the window does it: the step, the copy and
 // the paint, on whatever platform Qt is given (offscreen, or xcb in an X
-// server), for fields of which the step changes a given share of the cells.
+// server), for fields of which the step changes a given share of the cells;
+// and a random field's run saved as an animated GIF.
+#include "animationexport.h"
+#include "fieldcommands.h"
 #include "umain.h"
 #include "unittavik.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -76,6 +81,28 @@ BENCHMARK(BM_Auswerten)
     ->ArgsProduct({{0, 1, 10, 50, 100}, {0, 1}})
     ->Iterations(500)
     ->Unit(benchmark::kMicrosecond);
+
+// "Animation speichern" of a random field: its generations, their
+// pictures and the GIF, written to a file; the size is a counter.
+void BM_SaveAnimation(benchmark::State &state)
+{
+    frmMain = new TfrmMain;
+    frmMain->show();
+    if (!QTest::qWaitForWindowExposed(frmMain))
+        state.SkipWithError("the window was never shown");
+    frmMain->btnStoppClick();
+    QTemporaryDir folder;
+    const QString path = folder.filePath("run.gif");
+    ZUFALL(A, 2026);
+    for (auto _ : state)
+        if (!frmMain->commands->saveAnimation(path))
+            state.SkipWithError("the animation was not saved");
+    state.counters["frames"] = double(generationsToShow(A).size());
+    state.counters["bytes"] = double(QFileInfo(path).size());
+    frmMain->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_SaveAnimation)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
