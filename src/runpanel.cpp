@@ -1,0 +1,262 @@
+#include "runpanel.h"
+
+#include "words.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace {
+
+// The axes' greatest values: every cell alive, and every pair of
+// neighbours across and down unlike.
+constexpr int aliveMax = unittavik::Columns * unittavik::Rows;
+constexpr int boundaryMax = 2 * aliveMax;
+constexpr int firstSpan = 32;
+
+QString fromWords(const std::string &text) { return QString::fromStdString(text); }
+
+} // namespace
+
+TRunPlot::TRunPlot(QWidget *parent)
+    : QWidget(parent)
+{
+    setAccessibleName(QStringLiteral("Verlauf der lebendigen Zellen und der Grenzlänge"));
+    // Paints every pixel of its own, the background included.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+QSize TRunPlot::sizeHint() const { return {400, 300}; }
+
+QSize TRunPlot::minimumSizeHint() const
+{
+    const QFontMetrics fm = fontMetrics();
+    return {fm.horizontalAdvance(QStringLiteral("0000")) * 4, fm.height() * 8};
+}
+
+int TRunPlot::spanFor(std::size_t samples)
+{
+    int span = firstSpan;
+    while (std::size_t(span) + 1 < samples)
+        span *= 2;
+    return span;
+}
+
+QRectF TRunPlot::area() const
+{
+    const QFontMetrics fm = fontMetrics();
+    const qreal line = fm.height();
+    const qreal left = fm.horizontalAdvance(QStringLiteral("1920")) + line / 2;
+    const qreal right = fm.horizontalAdvance(QStringLiteral("3840")) + line / 2;
+    // The legend's two lines above, the generations' numbers and their
+    // caption below.
+    const qreal top = 2.5 * line + line / 2;
+    const qreal bottom = 2 * line + line / 2;
+    return QRectF(left, top, width() - left - right, height() - top - bottom);
+}
+
+qreal TRunPlot::xOf(qreal generation) const
+{
+    const QRectF a = area();
+    return a.left() + a.width() * generation / m_span;
+}
+
+QPointF TRunPlot::alivePoint(std::size_t generation) const
+{
+    const QRectF a = area();
+    return {xOf(qreal(generation)), a.bottom() - a.height() * series()[generation].alive / aliveMax};
+}
+
+QPointF TRunPlot::boundaryPoint(std::size_t generation) const
+{
+    const QRectF a = area();
+    return {xOf(qreal(generation)), a.bottom() - a.height() * series()[generation].boundary / boundaryMax};
+}
+
+qreal TRunPlot::endX() const
+{
+    const RunRecord::End &e = end();
+    if (e.kind == RunRecord::EndKind::None || std::size_t(e.since) >= series().size())
+        return std::numeric_limits<qreal>::quiet_NaN();
+    return xOf(qreal(e.since));
+}
+
+void TRunPlot::setRun(const RunRecord &run)
+{
+    const std::span<const RunRecord::Sample> before = series(), after = run.series();
+    const bool sameEnd = run.end() == end();
+    const int span = spanFor(after.size());
+    // The same run one generation on: only its new segment needs paint.
+    const bool onlyNext = sameEnd && span == m_span && after.size() == before.size() + 1 && !before.empty()
+        && std::equal(before.begin(), before.end(), after.begin());
+    const bool same
+        = sameEnd && after.size() == before.size() && std::equal(before.begin(), before.end(), after.begin());
+    m_run = run;
+    m_span = span;
+    if (same)
+        return;
+    if (onlyNext) {
+        const qreal pen = 2 * fontMetrics().lineWidth() + 4;
+        const qreal from = xOf(qreal(after.size() - 2)) - pen, to = xOf(qreal(after.size() - 1)) + pen;
+        update(QRectF(from, 0, to - from, height()).toAlignedRect());
+        return;
+    }
+    update();
+}
+
+void TRunPlot::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+void TRunPlot::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    const QPalette &pal = palette();
+    const QColor ink = pal.color(QPalette::Text);
+    painter.fillRect(rect(), pal.color(QPalette::Base));
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QFontMetrics fm = fontMetrics();
+    const qreal line = fm.height();
+    const qreal thin = std::max<qreal>(1, fm.lineWidth());
+    const QPen alivePen(ink, 2 * thin, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    QPen boundaryPen(ink, thin, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin);
+    const QRectF a = area();
+
+    // The legend.
+    painter.setPen(ink);
+    const qreal sample = 2 * line;
+    const struct {
+        const QPen &pen;
+        QString text;
+    } legend[] = {
+        {alivePen, QStringLiteral("lebendige Zellen (links)")},
+        {boundaryPen, QStringLiteral("Grenzlänge (rechts)")},
+    };
+    qreal y = line / 4;
+    for (const auto &entry : legend) {
+        painter.setPen(entry.pen);
+        painter.drawLine(QPointF(a.left(), y + line / 2), QPointF(a.left() + sample, y + line / 2));
+        painter.setPen(ink);
+        painter.drawText(QRectF(a.left() + sample + line / 2, y, a.width(), line),
+            Qt::AlignLeft | Qt::AlignVCenter, entry.text);
+        y += line * 1.25;
+    }
+
+    // The axes and their numbers.
+    painter.setPen(QPen(ink, thin));
+    painter.drawRect(a);
+    const qreal numberWidth = fm.horizontalAdvance(QStringLiteral("00000"));
+    for (int i = 0; i <= 2; ++i) {
+        const qreal at = a.bottom() - a.height() * i / 2;
+        painter.drawText(QRectF(0, at - line / 2, a.left() - line / 4, line),
+            Qt::AlignRight | Qt::AlignVCenter, QString::number(aliveMax * i / 2));
+        painter.drawText(QRectF(a.right() + line / 4, at - line / 2, numberWidth, line),
+            Qt::AlignLeft | Qt::AlignVCenter, QString::number(boundaryMax * i / 2));
+        const qreal x = a.left() + a.width() * i / 2;
+        painter.drawText(QRectF(x - numberWidth, a.bottom() + line / 4, 2 * numberWidth, line),
+            Qt::AlignCenter, QString::number(m_span * i / 2));
+    }
+    painter.drawText(QRectF(a.left(), a.bottom() + line * 1.25, a.width(), line), Qt::AlignCenter,
+        QStringLiteral("Generation"));
+
+    // The end: a dotted line through generation k.
+    painter.setClipRect(a.adjusted(-2 * thin, -2 * thin, 2 * thin, 2 * thin), Qt::IntersectClip);
+    if (const qreal x = endX(); !std::isnan(x)) {
+        painter.setPen(QPen(ink, thin, Qt::DotLine));
+        painter.drawLine(QPointF(x, a.top()), QPointF(x, a.bottom()));
+        painter.drawText(QRectF(x + line / 4, a.top() + line / 4, a.width(), line),
+            Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Ende"));
+    }
+
+    // The curves, only as far as the region asks for.
+    const std::size_t n = series().size();
+    if (n == 0)
+        return;
+    const QRectF dirty = event->rect();
+    std::size_t first = 0, last = n - 1;
+    while (first + 1 < n && xOf(qreal(first + 1)) < dirty.left())
+        ++first;
+    while (last > first && xOf(qreal(last - 1)) > dirty.right())
+        --last;
+    const struct {
+        const QPen &pen;
+        QPointF (TRunPlot::*point)(std::size_t) const;
+    } curves[] = {{boundaryPen, &TRunPlot::boundaryPoint}, {alivePen, &TRunPlot::alivePoint}};
+    for (const auto &curve : curves) {
+        painter.setPen(curve.pen);
+        if (first == last) {
+            painter.drawPoint((this->*curve.point)(first));
+            continue;
+        }
+        QPainterPath path((this->*curve.point)(first));
+        for (std::size_t g = first + 1; g <= last; ++g)
+            path.lineTo((this->*curve.point)(g));
+        painter.drawPath(path);
+    }
+}
+
+TRunPanel::TRunPanel(QWidget *parent)
+    : QFrame(parent)
+{
+    setAccessibleName(QStringLiteral("Lauf"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    const auto label = [this, layout](const char *name) {
+        auto *l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setTextFormat(Qt::PlainText);
+        layout->addWidget(l);
+        return l;
+    };
+    lblState = label("lblState");
+    lblGeneration = label("lblGeneration");
+    lblAlive = label("lblAlive");
+    lblChanged = label("lblChanged");
+    lblEnd = label("lblEnd");
+    // The end's line keeps its room while no end is known, so that the plot
+    // stays where it is when it comes.
+    QSizePolicy keep = lblEnd->sizePolicy();
+    keep.setRetainSizeWhenHidden(true);
+    lblEnd->setSizePolicy(keep);
+    lblEnd->setText(fromWords(words::end({RunRecord::EndKind::Period2, 0})));
+    lblEnd->hide();
+    plot = new TRunPlot(this);
+    plot->setObjectName(QStringLiteral("plot"));
+    layout->addSpacing(fontMetrics().height() / 2);
+    layout->addWidget(plot, 1);
+    setRun(RunRecord(), true);
+}
+
+void TRunPanel::setRun(const RunRecord &run, bool running)
+{
+    // A label whose words stay the same is left alone, and so not painted.
+    lblState->setText(running ? QStringLiteral("Animation läuft") : QStringLiteral("angehalten"));
+    lblGeneration->setText(fromWords(words::generation(run.generation())));
+    lblAlive->setText(fromWords(words::aliveCells(run.alive())));
+    lblChanged->setText(fromWords(words::changedCells(run.changed())));
+    if (run.ended())
+        lblEnd->setText(fromWords(words::end(run.end())));
+    lblEnd->setVisible(run.ended());
+    plot->setRun(run);
+}
+
+QStringList TRunPanel::lines() const
+{
+    QStringList result;
+    for (const QLabel *l : {lblState, lblGeneration, lblAlive, lblChanged, lblEnd})
+        if (!l->isHidden())
+            result << l->text();
+    return result;
+}

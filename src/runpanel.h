@@ -1,0 +1,86 @@
+// The run on screen, right of the grid: the generation, the live cells, the
+// cells the last generation changed, whether the animation runs and, once
+// known, how the run ended, each a line of German; below them a plot of the
+// live cells and the boundary length over the generations of the run, with
+// the end marked. The same lines, joined, are the window's state as a screen
+// reader reads it. Everything takes the palette's colours and the font's
+// size, so that any look shows it whole.
+//
+// The panel repaints only what changed: a line whose words are the same
+// stays, and a generation added to the plot repaints the strip of its new
+// segment alone, so a still field costs nothing.
+#pragma once
+
+#include "run.h"
+
+#include <QFrame>
+#include <QString>
+#include <QStringList>
+#include <QWidget>
+
+#include <cstddef>
+#include <span>
+
+class QLabel;
+
+// The plot: the live cells on a left axis of 0 to 1920, the boundary length
+// on a right axis of 0 to 3840 (its greatest, a checkerboard's), over
+// generations 0 to a span that doubles from 32 as the run grows past it.
+class TRunPlot : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TRunPlot(QWidget *parent = nullptr);
+
+    // Shows the run's series and end; repaints what that changes.
+    void setRun(const RunRecord &run);
+    // What the plot shows now.
+    std::span<const RunRecord::Sample> series() const { return m_run.series(); }
+    const RunRecord::End &end() const { return m_run.end(); }
+    // The last generation the horizontal axis reaches.
+    int span() const { return m_span; }
+    // Where the plot draws a generation's sample, in the widget's
+    // coordinates: the live cells' point and the boundary's.
+    QPointF alivePoint(std::size_t generation) const;
+    QPointF boundaryPoint(std::size_t generation) const;
+    // The marked end: the horizontal position of generation k; NaN where
+    // there is no end, or it lies beyond the series.
+    qreal endX() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QRectF area() const; // where the curves go
+    qreal xOf(qreal generation) const;
+    static int spanFor(std::size_t samples);
+
+    RunRecord m_run;
+    int m_span = 32;
+};
+
+class TRunPanel : public QFrame {
+    Q_OBJECT
+
+public:
+    explicit TRunPanel(QWidget *parent = nullptr);
+
+    // Shows the run, and whether the animation runs as the user meets it.
+    void setRun(const RunRecord &run, bool running);
+
+    // The lines as shown, top to bottom, the end's only once it is known.
+    QStringList lines() const;
+    // The same joined with ", ": the window's state for a screen reader.
+    QString text() const { return lines().join(QStringLiteral(", ")); }
+
+    QLabel *lblState; // "Animation läuft" or "angehalten"
+    QLabel *lblGeneration; // "Generation 12"
+    QLabel *lblAlive; // "958 von 1920 Zellen lebendig"
+    QLabel *lblChanged; // "37 Zellen geändert"
+    QLabel *lblEnd; // "erstarrt seit Generation 11", hidden until known
+    TRunPlot *plot;
+};
