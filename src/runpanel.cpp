@@ -3,7 +3,6 @@
 #include "words.h"
 
 #include <QEvent>
-#include <QLabel>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -207,56 +206,71 @@ void TRunPlot::paintEvent(QPaintEvent *event)
     }
 }
 
+TRunLines::TRunLines(QWidget *parent)
+    : QWidget(parent)
+{
+}
+
+QSize TRunLines::sizeHint() const
+{
+    // The longest words a line can have, with room for a big generation.
+    const QFontMetrics fm = fontMetrics();
+    const int width = fm.horizontalAdvance(fromWords(words::end({RunRecord::EndKind::Period2, 99999999})));
+    return {width, count * fm.lineSpacing()};
+}
+
+QRect TRunLines::lineRect(int i) const
+{
+    const int spacing = fontMetrics().lineSpacing();
+    return {0, i * spacing, width(), spacing};
+}
+
+void TRunLines::setLines(const QStringList &lines)
+{
+    for (int i = 0; i < count; ++i)
+        if (lines.value(i) != m_lines.value(i))
+            update(lineRect(i));
+    m_lines = lines;
+}
+
+void TRunLines::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::FontChange)
+        updateGeometry();
+    QWidget::changeEvent(event);
+}
+
+void TRunLines::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (const QRect r = lineRect(i); event->rect().intersects(r))
+            painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_lines[i]);
+}
+
 TRunPanel::TRunPanel(QWidget *parent)
     : QFrame(parent)
 {
     setAccessibleName(QStringLiteral("Lauf"));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    const auto label = [this, layout](const char *name) {
-        auto *l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(name));
-        l->setTextFormat(Qt::PlainText);
-        layout->addWidget(l);
-        return l;
-    };
-    lblState = label("lblState");
-    lblGeneration = label("lblGeneration");
-    lblAlive = label("lblAlive");
-    lblChanged = label("lblChanged");
-    lblEnd = label("lblEnd");
-    // The end's line keeps its room while no end is known, so that the plot
-    // stays where it is when it comes.
-    QSizePolicy keep = lblEnd->sizePolicy();
-    keep.setRetainSizeWhenHidden(true);
-    lblEnd->setSizePolicy(keep);
-    lblEnd->setText(fromWords(words::end({RunRecord::EndKind::Period2, 0})));
-    lblEnd->hide();
+    linesShown = new TRunLines(this);
+    linesShown->setObjectName(QStringLiteral("linesShown"));
+    layout->addWidget(linesShown);
     plot = new TRunPlot(this);
     plot->setObjectName(QStringLiteral("plot"));
-    layout->addSpacing(fontMetrics().height() / 2);
     layout->addWidget(plot, 1);
     setRun(RunRecord(), true);
 }
 
 void TRunPanel::setRun(const RunRecord &run, bool running)
 {
-    // A label whose words stay the same is left alone, and so not painted.
-    lblState->setText(running ? QStringLiteral("Animation läuft") : QStringLiteral("angehalten"));
-    lblGeneration->setText(fromWords(words::generation(run.generation())));
-    lblAlive->setText(fromWords(words::aliveCells(run.alive())));
-    lblChanged->setText(fromWords(words::changedCells(run.changed())));
+    QStringList lines = {running ? QStringLiteral("Animation läuft") : QStringLiteral("angehalten"),
+        fromWords(words::generation(run.generation())), fromWords(words::aliveCells(run.alive())),
+        fromWords(words::changedCells(run.changed()))};
     if (run.ended())
-        lblEnd->setText(fromWords(words::end(run.end())));
-    lblEnd->setVisible(run.ended());
+        lines << fromWords(words::end(run.end()));
+    linesShown->setLines(lines);
     plot->setRun(run);
-}
-
-QStringList TRunPanel::lines() const
-{
-    QStringList result;
-    for (const QLabel *l : {lblState, lblGeneration, lblAlive, lblChanged, lblEnd})
-        if (!l->isHidden())
-            result << l->text();
-    return result;
 }

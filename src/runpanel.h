@@ -21,8 +21,6 @@
 #include <cstddef>
 #include <span>
 
-class QLabel;
-
 // The plot: the live cells on a left axis of 0 to 1920, the boundary length
 // on a right axis of 0 to 3840 (its greatest, a checkerboard's), over
 // generations 0 to a span that doubles from 32 as the run grows past it.
@@ -63,6 +61,38 @@ private:
     int m_span = 32;
 };
 
+// The lines of words, painted by the panel itself rather than by a label
+// each: a label tells assistive technology of every change of its words,
+// which at 25 generations a second would flood a screen reader. What a
+// screen reader reads is the window's status bar, whose name is these lines.
+class TRunLines : public QWidget {
+    Q_OBJECT
+
+public:
+    // The most lines there are: state, generation, live cells, changed
+    // cells, end.
+    static constexpr int count = 5;
+
+    explicit TRunLines(QWidget *parent = nullptr);
+
+    // Shows the lines, repainting those whose words changed; a missing one
+    // is left blank.
+    void setLines(const QStringList &lines);
+    const QStringList &lines() const { return m_lines; }
+    // Where line i is painted.
+    QRect lineRect(int i) const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    QStringList m_lines;
+};
+
 class TRunPanel : public QFrame {
     Q_OBJECT
 
@@ -72,15 +102,13 @@ public:
     // Shows the run, and whether the animation runs as the user meets it.
     void setRun(const RunRecord &run, bool running);
 
-    // The lines as shown, top to bottom, the end's only once it is known.
-    QStringList lines() const;
+    // The lines as shown, top to bottom: "Animation läuft" or
+    // "angehalten", "Generation 12", "958 von 1920 Zellen lebendig", "37
+    // Zellen geändert", and the end's once it is known.
+    const QStringList &lines() const { return linesShown->lines(); }
     // The same joined with ", ": the window's state for a screen reader.
     QString text() const { return lines().join(QStringLiteral(", ")); }
 
-    QLabel *lblState; // "Animation läuft" or "angehalten"
-    QLabel *lblGeneration; // "Generation 12"
-    QLabel *lblAlive; // "958 von 1920 Zellen lebendig"
-    QLabel *lblChanged; // "37 Zellen geändert"
-    QLabel *lblEnd; // "erstarrt seit Generation 11", hidden until known
+    TRunLines *linesShown;
     TRunPlot *plot;
 };

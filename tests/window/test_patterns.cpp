@@ -18,7 +18,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
-#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -243,7 +242,7 @@ TEST_F(Patterns, ARunIsOneStepOfUndoAndRedo)
             const auto series = run.series(), shown = frmMain->pnlRun->plot->series();
             EXPECT_TRUE(std::equal(series.begin(), series.end(), now.series().begin(), now.series().end()));
             EXPECT_TRUE(std::equal(series.begin(), series.end(), shown.begin(), shown.end())) << "the plot";
-            EXPECT_EQ(frmMain->pnlRun->lblGeneration->text().toStdString(),
+            EXPECT_EQ(frmMain->pnlRun->lines().value(1).toStdString(),
                 "Generation " + std::to_string(run.generation()));
         };
         frmMain->btnStart->click();
@@ -251,7 +250,7 @@ TEST_F(Patterns, ARunIsOneStepOfUndoAndRedo)
         expect(P, began, "undo of the run");
         EXPECT_FALSE(frmMain->running()) << "undo of a run stops the animation";
         EXPECT_FALSE(timer->isActive());
-        EXPECT_EQ(frmMain->pnlRun->lblState->text(), "angehalten");
+        EXPECT_EQ(frmMain->pnlRun->lines().value(0), "angehalten");
         frmMain->btnStart->click();
         keys(Qt::Key_Y, Qt::ControlModifier);
         expect(end, ended, "redo of the run");

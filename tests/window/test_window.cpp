@@ -13,7 +13,6 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
-#include <QLabel>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
@@ -139,12 +138,16 @@ TEST_F(Window, RunPanelWholeAndLegible)
         const QRect free(grid->geometry().right() + 1, 0, frmMain->width() - grid->geometry().right() - 1,
             frmMain->pnlBottom->y());
         EXPECT_TRUE(free.contains(panel->geometry())) << "the panel keeps to the free space";
-        for (QLabel *line : panel->findChildren<QLabel *>()) {
-            SCOPED_TRACE(line->objectName().toStdString());
-            EXPECT_TRUE(panel->rect().contains(line->geometry()));
-            EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width());
-            EXPECT_LE(line->sizeHint().height(), line->height());
+        TRunLines *lines = panel->linesShown;
+        EXPECT_TRUE(panel->rect().contains(lines->geometry()));
+        EXPECT_LE(lines->sizeHint().height(), lines->height());
+        for (int i = 0; i < TRunLines::count; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(lines->rect().contains(lines->lineRect(i)));
+            EXPECT_LE(
+                lines->fontMetrics().horizontalAdvance(lines->lines().value(i)), lines->lineRect(i).width());
         }
+        EXPECT_LE(lines->geometry().bottom(), panel->plot->geometry().top()) << "the lines above the plot";
         TRunPlot *plot = panel->plot;
         EXPECT_TRUE(panel->rect().contains(plot->geometry()));
         EXPECT_GE(plot->height(), plot->minimumSizeHint().height());
@@ -172,8 +175,17 @@ TEST_F(Window, RunPanelWholeAndLegible)
             QTest::qWait(200);
             frmMain->screen()
                 ->grabWindow(frmMain->windowHandle()->winId())
-                .save(folder + QStringLiteral("/window-%1.png").arg(QString::fromLatin1(look.name)));
+                .save(folder + QStringLiteral("/window-%1-ended.png").arg(QString::fromLatin1(look.name)));
         }
+    }
+    // The dark look during a run, to look at.
+    if (const QString folder = qEnvironmentVariable("TAVIK_KEEP_SCREENSHOTS"); !folder.isEmpty()) {
+        frmMain->btnZufall->click();
+        frmMain->btnStart->click();
+        QTest::qWait(300);
+        frmMain->screen()
+            ->grabWindow(frmMain->windowHandle()->winId())
+            .save(folder + QStringLiteral("/window-dark-running.png"));
     }
 }
 
