@@ -6,6 +6,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -50,6 +51,8 @@ int TRunPlot::spanFor(std::size_t samples)
 
 QRectF TRunPlot::area() const
 {
+    if (!m_area.isEmpty())
+        return m_area;
     const QFontMetrics fm = fontMetrics();
     const qreal line = fm.height();
     const qreal left = fm.horizontalAdvance(QStringLiteral("1920")) + line / 2;
@@ -58,7 +61,22 @@ QRectF TRunPlot::area() const
     // caption below.
     const qreal top = 2.5 * line + line / 2;
     const qreal bottom = 2 * line + line / 2;
-    return QRectF(left, top, width() - left - right, height() - top - bottom);
+    m_thin = std::max<qreal>(1, fm.lineWidth());
+    m_area = QRectF(left, top, width() - left - right, height() - top - bottom);
+    return m_area;
+}
+
+void TRunPlot::relayout()
+{
+    m_area = QRectF();
+    m_still = QPixmap();
+    update();
+}
+
+void TRunPlot::resizeEvent(QResizeEvent *event)
+{
+    relayout();
+    QWidget::resizeEvent(event);
 }
 
 qreal TRunPlot::xOf(qreal generation) const
@@ -98,11 +116,13 @@ void TRunPlot::setRun(const RunRecord &run)
     const bool same
         = sameEnd && after.size() == before.size() && std::equal(before.begin(), before.end(), after.begin());
     m_run = run;
+    if (span != m_span)
+        m_still = QPixmap(); // the generations' numbers change
     m_span = span;
     if (same)
         return;
     if (onlyNext) {
-        const qreal pen = 2 * fontMetrics().lineWidth() + 4;
+        const qreal pen = area().top() / 4; // the thick line's width, and more
         const qreal from = xOf(qreal(after.size() - 2)) - pen, to = xOf(qreal(after.size() - 1)) + pen;
         update(QRectF(from, 0, to - from, height()).toAlignedRect());
         return;
@@ -112,36 +132,52 @@ void TRunPlot::setRun(const RunRecord &run)
 
 void TRunPlot::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange)
-        update();
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::PaletteChange
+        || event->type() == QEvent::StyleChange)
+        relayout();
     QWidget::changeEvent(event);
 }
 
-void TRunPlot::paintEvent(QPaintEvent *event)
+namespace {
+
+// The pens of the curves: the live cells thick, the boundary thin and a
+// shade toward the background; solid both, so that a strip painted alone
+// joins its neighbours seamlessly.
+struct Pens {
+    QPen alive, boundary;
+};
+
+Pens pensFor(const QPalette &pal, qreal thin)
 {
-    QPainter painter(this);
-    painter.setClipRegion(event->region());
+    const QColor ink = pal.color(QPalette::Text), base = pal.color(QPalette::Base);
+    const QColor shade = QColor::fromRgbF(0.7f * ink.redF() + 0.3f * base.redF(),
+        0.7f * ink.greenF() + 0.3f * base.greenF(), 0.7f * ink.blueF() + 0.3f * base.blueF());
+    return {QPen(ink, 2 * thin, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin),
+        QPen(shade, thin, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin)};
+}
+
+} // namespace
+
+void TRunPlot::paintStill(QPainter &painter) const
+{
     const QPalette &pal = palette();
     const QColor ink = pal.color(QPalette::Text);
     painter.fillRect(rect(), pal.color(QPalette::Base));
     painter.setRenderHint(QPainter::Antialiasing);
-
     const QFontMetrics fm = fontMetrics();
     const qreal line = fm.height();
-    const qreal thin = std::max<qreal>(1, fm.lineWidth());
-    const QPen alivePen(ink, 2 * thin, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    QPen boundaryPen(ink, thin, Qt::DashLine, Qt::FlatCap, Qt::RoundJoin);
     const QRectF a = area();
+    const qreal thin = m_thin;
+    const Pens pens = pensFor(pal, thin);
 
     // The legend.
-    painter.setPen(ink);
     const qreal sample = 2 * line;
     const struct {
         const QPen &pen;
         QString text;
     } legend[] = {
-        {alivePen, QStringLiteral("lebendige Zellen (links)")},
-        {boundaryPen, QStringLiteral("Grenzlänge (rechts)")},
+        {pens.alive, QStringLiteral("lebendige Zellen (links)")},
+        {pens.boundary, QStringLiteral("Grenzlänge (rechts)")},
     };
     qreal y = line / 4;
     for (const auto &entry : legend) {
@@ -169,45 +205,72 @@ void TRunPlot::paintEvent(QPaintEvent *event)
     }
     painter.drawText(QRectF(a.left(), a.bottom() + line * 1.25, a.width(), line), Qt::AlignCenter,
         QStringLiteral("Generation"));
+}
+
+void TRunPlot::paintEvent(QPaintEvent *event)
+{
+    // A tick repaints a narrow strip: the fixed parts come from a picture
+    // painted once, and only the curves that cross the strip are drawn.
+    const QRect dirty = event->rect();
+    const qreal dpr = devicePixelRatioF();
+    if (m_still.isNull() || m_still.devicePixelRatio() != dpr) {
+        m_still = QPixmap((QSizeF(size()) * dpr).toSize());
+        m_still.setDevicePixelRatio(dpr);
+        QPainter still(&m_still);
+        paintStill(still);
+    }
+    QPainter painter(this);
+    painter.setClipRegion(event->region());
+    painter.drawPixmap(dirty, m_still, QRectF(QPointF(dirty.topLeft()) * dpr, QSizeF(dirty.size()) * dpr));
+    painter.setRenderHint(QPainter::Antialiasing);
+
+    const QRectF a = area();
+    const qreal line = a.top() / 3; // the font's height, as area() sets it
+    const qreal thin = m_thin;
+    const Pens pens = pensFor(palette(), thin);
+    painter.setClipRect(a.adjusted(-2 * thin, -2 * thin, 2 * thin, 2 * thin), Qt::IntersectClip);
 
     // The end: a dotted line through generation k.
-    painter.setClipRect(a.adjusted(-2 * thin, -2 * thin, 2 * thin, 2 * thin), Qt::IntersectClip);
     if (const qreal x = endX(); !std::isnan(x)) {
-        painter.setPen(QPen(ink, thin, Qt::DotLine));
+        painter.setPen(QPen(palette().color(QPalette::Text), pens.boundary.widthF(), Qt::DotLine));
         painter.drawLine(QPointF(x, a.top()), QPointF(x, a.bottom()));
-        painter.drawText(QRectF(x + line / 4, a.top() + line / 4, a.width(), line),
-            Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Ende"));
+        const QRectF label(x + line / 4, a.top() + line / 4, 4 * line, line); // room for "Ende"
+        if (label.intersects(dirty))
+            painter.drawText(label, Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("Ende"));
     }
 
-    // The curves, only as far as the region asks for.
-    const std::size_t n = series().size();
-    if (n == 0)
+    // The curves, from the generation before the strip to the one after.
+    const std::span<const RunRecord::Sample> samples = series();
+    if (samples.empty())
         return;
-    const QRectF dirty = event->rect();
-    std::size_t first = 0, last = n - 1;
-    while (first + 1 < n && xOf(qreal(first + 1)) < dirty.left())
-        ++first;
-    while (last > first && xOf(qreal(last - 1)) > dirty.right())
-        --last;
-    const struct {
-        const QPen &pen;
-        QPointF (TRunPlot::*point)(std::size_t) const;
-    } curves[] = {{boundaryPen, &TRunPlot::boundaryPoint}, {alivePen, &TRunPlot::alivePoint}};
-    for (const auto &curve : curves) {
-        painter.setPen(curve.pen);
+    const qreal perGeneration = a.width() / m_span;
+    const auto generationAt = [&](qreal x) { return (x - a.left()) / perGeneration; };
+    const qreal n = qreal(samples.size() - 1);
+    const auto first = std::size_t(std::clamp(std::floor(generationAt(dirty.left())) - 1, 0.0, n));
+    const auto last
+        = std::size_t(std::clamp(std::ceil(generationAt(dirty.right() + 1)) + 1, qreal(first), n));
+    const auto point = [&](std::size_t g, int value, int max) {
+        return QPointF(a.left() + perGeneration * qreal(g), a.bottom() - a.height() * value / max);
+    };
+    for (const bool alive : {false, true}) {
+        painter.setPen(alive ? pens.alive : pens.boundary);
+        const auto at = [&](std::size_t g) {
+            return alive ? point(g, samples[g].alive, aliveMax) : point(g, samples[g].boundary, boundaryMax);
+        };
         if (first == last) {
-            painter.drawPoint((this->*curve.point)(first));
+            painter.drawPoint(at(first));
             continue;
         }
-        QPainterPath path((this->*curve.point)(first));
+        QPainterPath path(at(first));
         for (std::size_t g = first + 1; g <= last; ++g)
-            path.lineTo((this->*curve.point)(g));
+            path.lineTo(at(g));
         painter.drawPath(path);
     }
 }
 
 TRunLines::TRunLines(QWidget *parent)
     : QWidget(parent)
+    , m_spacing(fontMetrics().lineSpacing())
 {
 }
 
@@ -219,11 +282,7 @@ QSize TRunLines::sizeHint() const
     return {width, count * fm.lineSpacing()};
 }
 
-QRect TRunLines::lineRect(int i) const
-{
-    const int spacing = fontMetrics().lineSpacing();
-    return {0, i * spacing, width(), spacing};
-}
+QRect TRunLines::lineRect(int i) const { return {0, i * m_spacing, width(), m_spacing}; }
 
 void TRunLines::setLines(const QStringList &lines)
 {
@@ -235,8 +294,11 @@ void TRunLines::setLines(const QStringList &lines)
 
 void TRunLines::changeEvent(QEvent *event)
 {
-    if (event->type() == QEvent::FontChange)
+    if (event->type() == QEvent::FontChange) {
+        m_spacing = fontMetrics().lineSpacing();
         updateGeometry();
+        update();
+    }
     QWidget::changeEvent(event);
 }
 
@@ -244,9 +306,10 @@ void TRunLines::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
+    const int ascent = fontMetrics().ascent();
     for (int i = 0; i < m_lines.size(); ++i)
         if (const QRect r = lineRect(i); event->rect().intersects(r))
-            painter.drawText(r, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_lines[i]);
+            painter.drawText(QPoint(0, r.top() + ascent), m_lines[i]); // no layout: one line each
 }
 
 TRunPanel::TRunPanel(QWidget *parent)

@@ -14,6 +14,7 @@
 #include "run.h"
 
 #include <QFrame>
+#include <QPixmap>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -21,8 +22,9 @@
 #include <cstddef>
 #include <span>
 
-// The plot: the live cells on a left axis of 0 to 1920, the boundary length
-// on a right axis of 0 to 3840 (its greatest, a checkerboard's), over
+// The plot: the live cells (a thick line) on a left axis of 0 to 1920, the
+// boundary length (a thin one) on a right axis of 0 to 3840 (its greatest,
+// a checkerboard's), over
 // generations 0 to a span that doubles from 32 as the run grows past it.
 class TRunPlot : public QWidget {
     Q_OBJECT
@@ -51,14 +53,25 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QRectF area() const; // where the curves go
+    // Where the curves go, from the size and the font; kept till either
+    // changes, for a tick must not measure text.
+    QRectF area() const;
     qreal xOf(qreal generation) const;
     static int spanFor(std::size_t samples);
+    // The parts that stay while a run goes on (the background, the legend,
+    // the axes and their numbers), painted once into m_still.
+    void paintStill(QPainter &painter) const;
+    // Forgets the kept area and picture.
+    void relayout();
 
     RunRecord m_run;
     int m_span = 32;
+    mutable QRectF m_area; // empty till measured
+    mutable qreal m_thin = 1; // a thin line's width, measured with it
+    QPixmap m_still; // null till painted
 };
 
 // The lines of words, painted by the panel itself rather than by a label
@@ -91,6 +104,7 @@ protected:
 
 private:
     QStringList m_lines;
+    int m_spacing; // the font's line spacing, kept till the font changes
 };
 
 class TRunPanel : public QFrame {
