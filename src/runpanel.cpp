@@ -313,7 +313,7 @@ void TRunLines::paintEvent(QPaintEvent *event)
 }
 
 TRunPanel::TRunPanel(QWidget *parent)
-    : QFrame(parent)
+    : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Lauf"));
     auto *layout = new QVBoxLayout(this);

@@ -13,7 +13,6 @@
 
 #include "run.h"
 
-#include <QFrame>
 #include <QPixmap>
 #include <QString>
 #include <QStringList>
@@ -107,7 +106,9 @@ private:
     int m_spacing; // the font's line spacing, kept till the font changes
 };
 
-class TRunPanel : public QFrame {
+// A plain widget, not a frame: assistive technology would take a frame for
+// a window inside the window.
+class TRunPanel : public QWidget {
     Q_OBJECT
 
 public:
