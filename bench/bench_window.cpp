@@ -82,6 +82,42 @@ BENCHMARK(BM_Auswerten)
     ->Iterations(500)
     ->Unit(benchmark::kMicrosecond);
 
+// A tick as the event loop pays for it: the tick, then the paints it left
+// for later, the run panel's among them (its lines and the plot's new
+// segment). The field alternates with one that has a cell more, so that the
+// panel's counts change at every tick, as in a run. With panel 0 the panel
+// is hidden, and the tick costs what it cost before the panel came, but for
+// the run's record (well under a microsecond).
+void BM_TickWithPanel(benchmark::State &state)
+{
+    const int percent = static_cast<int>(state.range(0));
+    const bool panel = state.range(1) != 0;
+    frmMain = new TfrmMain;
+    frmMain->pnlRun->setVisible(panel);
+    frmMain->show();
+    if (!QTest::qWaitForWindowExposed(frmMain))
+        state.SkipWithError("the window was never shown");
+    frmMain->tmrAnimation->stop();
+    QCoreApplication::sendPostedEvents();
+    RAUM fields[2] = {changingField(percent), changingField(percent)};
+    fields[1](Columns, Rows) = !fields[1](Columns, Rows);
+    int i = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        copyField(fields[++i % 2], A);
+        state.ResumeTiming();
+        frmMain->Auswerten();
+        QCoreApplication::sendPostedEvents();
+    }
+    frmMain->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+BENCHMARK(BM_TickWithPanel)
+    ->ArgNames({"percent", "panel"})
+    ->ArgsProduct({{0, 10}, {0, 1}})
+    ->Iterations(500)
+    ->Unit(benchmark::kMicrosecond);
+
 // "Animation speichern" of a random field: its generations, their
 // pictures and the GIF, written to a file; the size is a counter.
 void BM_SaveAnimation(benchmark::State &state)

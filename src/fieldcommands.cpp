@@ -32,6 +32,8 @@
 #include <QWidget>
 
 #include <cerrno>
+#include <cstring>
+
 #include <unistd.h>
 
 using namespace unittavik;
@@ -114,21 +116,45 @@ TFieldCommands::TFieldCommands(QWidget *window, TDrawGrid *grid)
     m_grid->installEventFilter(this);
 }
 
+void TFieldCommands::beginChange()
+{
+    // What was put into A without a command (a test's field, say) is
+    // generation 0 of a run of its own.
+    if (const RAUM shown = m_run.field(); std::memcmp(shown.cells, A.cells, sizeof A.cells) != 0)
+        m_run.start(A);
+    m_history.begin(m_run);
+}
+
 void TFieldCommands::change(const std::function<void()> &edit)
 {
-    m_history.begin(A);
+    beginChange();
     edit();
     m_history.end(A);
+    m_run.start(A);
 }
 
 void TFieldCommands::changeCell(const std::function<void()> &edit)
 {
     if (!m_stroke || !m_strokeBegun) {
-        m_history.begin(A);
+        beginChange();
         m_strokeBegun = m_stroke;
     }
     edit();
     m_history.end(A);
+    m_run.start(A);
+}
+
+void TFieldCommands::generationComputed()
+{
+    const RunRecord before = m_run;
+    m_run.advance(A);
+    // A generation that changed nothing, with none before it in the step,
+    // is left out: the timer computes one on every still field the user
+    // sets (the first Start, leer), and taking it back would show the same
+    // field and stop the animation for nothing.
+    if (m_run.changed() == 0 && !m_history.extendsGenerations())
+        return;
+    m_history.generation(before, m_run);
 }
 
 bool TFieldCommands::eventFilter(QObject *watched, QEvent *event)
@@ -605,10 +631,13 @@ QString TFieldCommands::redo()
     return historyStep(&FieldHistory::redo, "Wiederholt: ", "Nichts zu wiederholen");
 }
 
-QString TFieldCommands::historyStep(bool (FieldHistory::*step)(RAUM &), const char *done, const char *none)
+QString TFieldCommands::historyStep(HistoryStep step, const char *done, const char *none)
 {
-    if (!(m_history.*step)(A))
+    const std::optional<FieldHistory::StepKind> kind = (m_history.*step)(A, m_run);
+    if (!kind)
         return QString::fromUtf8(none);
+    if (*kind == FieldHistory::StepKind::Generations)
+        emit generationsTakenBack();
     emit fieldReplaced();
     return QString::fromUtf8(done) + aliveText();
 }

@@ -1,8 +1,9 @@
 // The commands on the field as a whole: copy, the picture, paste, open,
 // save, undo and redo, each with its keys and all of them in the grid's
 // context menu (the right button, the Menu key or Shift+F10); patterns
-// dropped on the window; the messages that say what went wrong; and the
-// history of the user's changes, one step a change.
+// dropped on the window; the messages that say what went wrong; the record
+// of the run since the user last set the field; and the history of the
+// user's changes and of the generations computed between them, for undo.
 //
 // They work on the current generation A of the core. Where a command has
 // put a field into A as a whole, the window hears of it through
@@ -53,11 +54,19 @@ public:
     QAction *actRedo; // "Wiederholen"
     QMenu *contextMenu;
 
-    // A change of the user's to A, made by edit: one step of the history.
+    // A change of the user's to A, made by edit: one step of the history,
+    // and generation 0 of a new run.
     void change(const std::function<void()> &edit);
     // The same for a cell: a press of the left button on the grid and the
     // drag that follows it are one step, however many cells they invert.
     void changeCell(const std::function<void()> &edit);
+    // The window has computed the next generation into A. Generations
+    // computed one after another, with no change, undo or redo between
+    // them, are one step of the history, as in Golly.
+    void generationComputed();
+    // The run since the user last set the field (or since the field an
+    // undo or redo put back).
+    const RunRecord &run() const { return m_run; }
 
     // Puts the pattern in a file on the field, as one change; says what
     // went wrong or was lost in a message. False where the field is as it was.
@@ -94,7 +103,10 @@ public:
     QMessageBox *message() const { return m_message; }
 
 signals:
-    // A command has put a field into A as a whole.
+    // An undo or redo is about to put back a field across generations
+    // computed one after another; the animation stops, as in Golly.
+    void generationsTakenBack();
+    // A command has put a field into A as a whole, and its run into run().
     void fieldReplaced();
     // A pipe openNativeFile began to read has ended: ok where its pattern
     // is on the field, else a message says why not.
@@ -115,9 +127,13 @@ private:
     QString undo();
     QString redo();
     // Undo and redo: a step of the history, said with done, or none.
-    QString historyStep(bool (FieldHistory::*step)(unittavik::RAUM &), const char *done, const char *none);
+    using HistoryStep
+        = std::optional<FieldHistory::StepKind> (FieldHistory::*)(unittavik::RAUM &, RunRecord &);
+    QString historyStep(HistoryStep step, const char *done, const char *none);
 
     bool writeFile(const QString &path, const std::string &bytes);
+    // A change of the user's begins: the history keeps the run as it stands.
+    void beginChange();
     bool openText(const QByteArray &text, const QString &source);
     // The first of files that holds a pattern; empty names are files
     // elsewhere.
@@ -137,6 +153,7 @@ private:
     QWidget *m_window;
     TDrawGrid *m_grid;
     FieldHistory m_history;
+    RunRecord m_run;
     bool m_stroke = false; // the left button is held on the grid
     bool m_strokeBegun = false; // and has changed the field since it was pressed
     QPointer<QMessageBox> m_message;

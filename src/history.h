@@ -45,6 +45,10 @@ public:
     // last. The steps that were undone are gone.
     void generation(const RunRecord &before, const RunRecord &after);
 
+    // Whether the next generation recorded joins the last step, rather than
+    // beginning one of its own.
+    bool extendsGenerations() const { return m_generations; }
+
     bool canUndo() const { return m_next > 0; }
     bool canRedo() const { return m_next < m_steps.size(); }
     // Takes back the last step not undone: field and run become what they

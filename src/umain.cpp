@@ -42,6 +42,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     btnLeer = form.btnLeer;
     Spielfeld = form.Spielfeld;
     pnlBottom = form.pnlBottom;
+    pnlRun = form.pnlRun;
     // A dialog border: a title and a close button, no maximising; the form
     // fixes the size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
@@ -70,6 +71,8 @@ TfrmMain::TfrmMain(QWidget *parent)
         connect(button, &QPushButton::clicked, this, [this, message] { announce(this, message()); });
 
     commands = new TFieldCommands(this, Spielfeld);
+    // An undo or redo across generations stops the animation, as in Golly.
+    connect(commands, &TFieldCommands::generationsTakenBack, this, &TfrmMain::btnStoppClick);
     connect(commands, &TFieldCommands::fieldReplaced, this, &TfrmMain::showWholeField);
 
     tmrAnimation = new QTimer(this);
@@ -160,10 +163,7 @@ void TfrmMain::SpielfeldSummaryText(QString &AText) { AText = aliveText(); }
 
 void TfrmMain::SpielfeldAnnouncement(const QString &AText) { announce(this, AText); }
 
-QString TfrmMain::statusText() const
-{
-    return (m_running ? QStringLiteral("Animation läuft, ") : QStringLiteral("angehalten, ")) + aliveText();
-}
+QString TfrmMain::statusText() const { return pnlRun->text(); }
 
 void TfrmMain::Auswerten()
 {
@@ -179,20 +179,35 @@ void TfrmMain::Auswerten()
             }
     copyField(B, A);
     Spielfeld->Update();
+    commands->generationComputed();
     // A field the step leaves as it was stays so at every later tick, until
     // something changes A: the timer sleeps till then, so that a still field
     // costs nothing at all. The animation runs on as the user sees it.
     if (changed) {
         fieldChanged();
         wake();
-    } else
+    } else {
         tmrAnimation->stop();
+        showRun();
+    }
+    // The run's end is said once, at the generation where it became known;
+    // a field set still (leer, say) is no run that could end.
+    const RunRecord &run = commands->run();
+    const RunRecord::End &end = run.end();
+    if (end.knownAt() == run.generation() && !(end.kind == RunRecord::EndKind::Still && end.since == 0))
+        announce(this, QString::fromStdString(words::end(end)));
 }
 
 void TfrmMain::fieldChanged()
 {
-    // What a screen reader keeps of the cells, the count and the state.
+    // What a screen reader keeps of the cells and the count.
     Spielfeld->InvalidateTexts();
+    showRun();
+}
+
+void TfrmMain::showRun()
+{
+    pnlRun->setRun(commands->run(), m_running);
     statusChanged(this);
 }
 
@@ -211,7 +226,7 @@ void TfrmMain::btnStartClick()
         return;
     m_running = true;
     tmrAnimation->start();
-    statusChanged(this);
+    showRun();
 }
 
 void TfrmMain::btnStoppClick()
@@ -219,7 +234,7 @@ void TfrmMain::btnStoppClick()
     m_running = false;
     tmrAnimation->stop();
     Spielfeld->Repaint();
-    statusChanged(this);
+    showRun();
 }
 
 void TfrmMain::btnLeerClick()

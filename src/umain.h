@@ -1,10 +1,12 @@
 // The main window: the grid that shows the current generation, the five
-// buttons and the animation timer, tied to the automaton core. The commands
-// on the field as a whole are in fieldcommands.h; the fitting to the screen
+// buttons, the run's panel and the animation timer, tied to the automaton
+// core. The commands on the field as a whole, with the run and its history,
+// are in fieldcommands.h; the panel in runpanel.h; the fitting to the screen
 // in screenfit.h; the captions in captions.h.
 #pragma once
 
 #include "drawgrid.h"
+#include "runpanel.h"
 
 #include <QWidget>
 
@@ -29,6 +31,7 @@ public:
     QPushButton *btnLeer;
     TDrawGrid *Spielfeld;
     QFrame *pnlBottom;
+    TRunPanel *pnlRun; // the run: its generation, counts, end and plot
     QTimer *tmrAnimation; // one generation every 40 ms, running from creation
     // Copy, paste, open, save, undo and redo, in the grid's context menu.
     TFieldCommands *commands;
@@ -38,7 +41,7 @@ public:
     // field is still, and wakes as soon as anything changes it.
     bool running() const { return m_running; }
     // The window's state in words, for a screen reader that asks for it:
-    // whether the animation runs and how many cells are alive.
+    // the run panel's lines, joined.
     QString statusText() const;
 
 public slots:
@@ -72,6 +75,9 @@ private:
     void wake();
     // Tells assistive technology that A has changed.
     void fieldChanged();
+    // Shows the run and the animation's state, and tells a listener of the
+    // status bar where its words changed.
+    void showRun();
 
     TScreenFit *m_fit;
     bool m_closed = false; // the close handler has run

@@ -494,7 +494,8 @@ def commands_are_announced(p):
 
 def state_on_request(p):
     """The window's status bar, which only a screen reader meets, tells
-    whether the animation runs and how many cells live, whenever asked;
+    the run panel's words (whether the animation runs, the generation, how
+    many cells live and changed, the end), whenever asked;
     asking changes nothing. The table's description changes with leer and
     Zufall, and a listener hears of it. A listener that keeps names, as
     libatspi does unless told not to, reads the status bar as it is now."""
@@ -508,7 +509,10 @@ def state_on_request(p):
     status = [c for c in p.frame if c.getRole() == pyatspi.ROLE_STATUS_BAR]
     check(len(status) == 1, f"one status bar in the window, not {len(status)}")
     status = status[0]
-    check(status.name == "Animation läuft, 0 von 1920 Zellen lebendig", f"at the start: {status.name!r}")
+    # The empty field at the start: the first tick found it still.
+    still_empty = "0 von 1920 Zellen lebendig, keine Zelle geändert, erstarrt seit Generation 0"
+    wait_for(lambda: status.name == f"Animation läuft, Generation 1, {still_empty}", 5,
+             f"the state at the start, not {status.name!r}")
     described = []
 
     def on_description(event):
@@ -520,9 +524,9 @@ def state_on_request(p):
     p.press("Zufall")
     field = p.field()
     count = sum(row.count("lebendig") for row in field)
-    check(status.name == f"angehalten, {count} von 1920 Zellen lebendig", f"stopped: {status.name!r}")
-    check(p.field() == field and status.name.endswith(f" {count} von 1920 Zellen lebendig"),
-          "asking changed nothing")
+    stopped = f"angehalten, Generation 0, {count} von 1920 Zellen lebendig, keine Zelle geändert"
+    check(status.name == stopped, f"stopped: {status.name!r}")
+    check(p.field() == field and status.name == stopped, "asking changed nothing")
     wait_for(lambda: described, 5, "a change of the table's description after Zufall")
     pump(0.2)
     check(described[-1] == f"{count} von 1920 Zellen lebendig", f"after Zufall: {described}")
@@ -530,17 +534,40 @@ def state_on_request(p):
     p.press("leer")
     wait_for(lambda: described, 5, "a change of the table's description after leer")
     check(described[-1] == "0 von 1920 Zellen lebendig", f"after leer: {described}")
-    check(status.name == "angehalten, 0 von 1920 Zellen lebendig", f"after leer: {status.name!r}")
+    check(status.name == "angehalten, Generation 0, 0 von 1920 Zellen lebendig, keine Zelle geändert",
+          f"after leer: {status.name!r}")
     p.press("Start")
-    check(status.name == "Animation läuft, 0 von 1920 Zellen lebendig", f"after Start: {status.name!r}")
+    wait_for(lambda: status.name == f"Animation läuft, Generation 1, {still_empty}", 5,
+             f"the state after Start, not {status.name!r}")
     pyatspi.Registry.deregisterEventListener(on_name, "object:property-change:accessible-name")
     pyatspi.Registry.deregisterEventListener(on_description, "object:property-change:accessible-description")
+
+
+def run_end_is_announced(p):
+    """A run's end is said once, in the panel's words, at the generation
+    where it becomes known; the status bar then ends in the same words."""
+    import re
+    p.press("Stopp")
+    p.press("Zufall")
+    shown, stop = notifications(p.app)
+    p.press("Start")
+    end = re.compile(r"(erstarrt|Periode 2) seit Generation \d+")
+    wait_for(lambda: [s for s in shown if end.fullmatch(s)], 30, "the run's end said")
+    # A still field sleeps; one that blinks runs on: neither says it again.
+    pump(1.0)
+    ends = [s for s in shown if end.fullmatch(s)]
+    stop()
+    check(len(ends) == 1, f"the end said once: {shown}")
+    status = next(c for c in p.frame if c.getRole() == pyatspi.ROLE_STATUS_BAR)
+    check(status.name.startswith("Animation läuft, Generation ") and status.name.endswith(", " + ends[0]),
+          f"the status bar after the end: {status.name!r}")
 
 
 CASES = {
     "NavigationKeys": navigation_keys,
     "CommandsAreAnnounced": commands_are_announced,
     "StateOnRequest": state_on_request,
+    "RunEndIsAnnounced": run_end_is_announced,
     "WindowAndButtons": window_and_buttons,
     "TableSize": table_size,
     "CellsMatchTheScreen": cells_match_the_screen,

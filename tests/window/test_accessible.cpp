@@ -3,7 +3,10 @@
 // the window, its panel and buttons, the grid as a table whose cells read
 // the field live, their action, and the events that the grid sends, or
 // does not send.
+#include "fieldcommands.h"
 #include "model.h"
+#include "pattern.h"
+#include "runpanel.h"
 #include "umain.h"
 #include "unittavik.h"
 #include "windowtest.h"
@@ -11,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QPushButton>
@@ -58,6 +63,11 @@ void record(QAccessibleEvent *event)
     if (!iface)
         return;
     Seen s {event->type(), iface->role(), iface->text(QAccessible::Name), -1, -1, clock.elapsed(), {}};
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+    // An announcement is about the window; what it says is the event's.
+    if (event->type() == QAccessible::Announcement)
+        s.name = static_cast<QAccessibleAnnouncementEvent *>(event)->message();
+#endif
     if (event->type() == QAccessible::DescriptionChanged)
         s.description = iface->text(QAccessible::Description);
     if (QAccessibleTableCellInterface *cell = iface->tableCellInterface()) {
@@ -368,6 +378,106 @@ TEST_F(Accessible, ChangesReachListenersCalmly)
     events.clear();
     QTest::qWait(1200);
     EXPECT_TRUE(events.empty()) << events.size() << " events from a still field";
+}
+
+// A field put on the window as the user puts one: by a paste.
+void paste(const RAUM &field)
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(pattern::writeRle(field)));
+    frmMain->commands->actPaste->trigger();
+}
+
+RAUM stripes()
+{
+    RAUM f;
+    for (int x = 1; x <= Columns; ++x)
+        for (int y = 1; y <= Rows; ++y)
+            f(x, y) = x % 2 == 1;
+    return f;
+}
+
+// What a screen reader reads as the window's status: the status bar's name.
+QString statusBar()
+{
+    QAccessibleInterface *window = QAccessible::queryAccessibleInterface(frmMain);
+    for (int i = 0; i < window->childCount(); ++i)
+        if (window->child(i)->role() == QAccessible::StatusBar)
+            return window->child(i)->text(QAccessible::Name);
+    return QStringLiteral("(no status bar)");
+}
+
+// The panel's lines in each state of a run, one state after another, and
+// that they are what a screen reader reads: the status bar's name.
+TEST_F(Accessible, ThePanelsWordsAreTheStatus)
+{
+    const RAUM one = model::fieldOf(std::vector<std::pair<int, int>> {{10, 5}});
+    const struct {
+        const char *name;
+        std::function<void()> act;
+        QStringList lines;
+    } states[] = {
+        {"leer, running", [] { frmMain->btnLeer->click(); },
+            {"Animation läuft", "Generation 0", "0 von 1920 Zellen lebendig", "keine Zelle geändert"}},
+        {"stopped", [] { frmMain->btnStopp->click(); },
+            {"angehalten", "Generation 0", "0 von 1920 Zellen lebendig", "keine Zelle geändert"}},
+        {"a lone cell", [&] { paste(one); },
+            {"angehalten", "Generation 0", "1 von 1920 Zellen lebendig", "keine Zelle geändert"}},
+        {"one generation on", [] { frmMain->btnNext->click(); },
+            {"angehalten", "Generation 1", "0 von 1920 Zellen lebendig", "1 Zelle geändert"}},
+        {"still", [] { frmMain->btnNext->click(); },
+            {"angehalten", "Generation 2", "0 von 1920 Zellen lebendig", "keine Zelle geändert",
+                "erstarrt seit Generation 1"}},
+        {"stripes", [] { paste(stripes()); },
+            {"angehalten", "Generation 0", "960 von 1920 Zellen lebendig", "keine Zelle geändert"}},
+        {"stripes, two generations on",
+            [] {
+                frmMain->btnNext->click();
+                frmMain->btnNext->click();
+            },
+            {"angehalten", "Generation 2", "960 von 1920 Zellen lebendig", "1920 Zellen geändert",
+                "Periode 2 seit Generation 0"}},
+        {"started", [] { frmMain->btnStart->click(); },
+            {"Animation läuft", "Generation 2", "960 von 1920 Zellen lebendig", "1920 Zellen geändert",
+                "Periode 2 seit Generation 0"}},
+        {"undone", [] { frmMain->commands->actUndo->trigger(); },
+            {"angehalten", "Generation 0", "960 von 1920 Zellen lebendig", "keine Zelle geändert"}},
+    };
+    for (const auto &state : states) {
+        SCOPED_TRACE(state.name);
+        state.act();
+        const TRunPanel *panel = frmMain->pnlRun;
+        EXPECT_EQ(panel->lines().join(" | ").toStdString(), state.lines.join(" | ").toStdString());
+        EXPECT_EQ(statusBar().toStdString(), state.lines.join(", ").toStdString());
+    }
+}
+
+// The end of a run is said once, in the panel's words, at the generation
+// where it becomes known; a field set still is no run, and says nothing.
+TEST_F(Accessible, TheEndOfARunIsSaidOnce)
+{
+    const auto said = [this](const QString &words) {
+        return std::count_if(events.begin(), events.end(), [&](const Seen &e) {
+            return (e.type == QAccessible::ObjectShow && e.role == QAccessible::Notification
+                       && e.name == words)
+#if QT_VERSION >= QT_VERSION_CHECK(6, 8, 0)
+                || (e.type == QAccessible::Announcement && e.name == words)
+#endif
+                ;
+        });
+    };
+    frmMain->btnStopp->click();
+    paste(model::fieldOf(std::vector<std::pair<int, int>> {{10, 5}}));
+    events.clear();
+    for (int i = 0; i < 4; ++i)
+        frmMain->Auswerten();
+    EXPECT_EQ(said("erstarrt seit Generation 1"), 1);
+    paste(stripes());
+    for (int i = 0; i < 6; ++i)
+        frmMain->Auswerten();
+    EXPECT_EQ(said("Periode 2 seit Generation 0"), 1);
+    frmMain->btnLeer->click();
+    frmMain->Auswerten();
+    EXPECT_EQ(said("erstarrt seit Generation 0"), 0) << "leer is no run";
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "fieldcommands.h"
 #include "model.h"
 #include "pattern.h"
+#include "run.h"
+#include "runpanel.h"
 #include "umain.h"
 #include "unittavik.h"
 #include "windowtest.h"
@@ -32,6 +34,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -149,9 +152,17 @@ TEST_F(Patterns, EachChangeIsOneStepOfUndoAndRedo)
         const RAUM after = A;
         ASSERT_FALSE(equal(after, before));
         EXPECT_EQ(shownMessage(), "");
-        // Generations are no change of the user's.
+        // Generations computed after it are a step of their own, where
+        // they change the field; on a field set still (leer) the one
+        // generation that finds it so is none.
         frmMain->Auswerten();
         frmMain->Auswerten();
+        const RAUM ran = A;
+        const bool generations = !equal(ran, after);
+        if (generations) {
+            undo();
+            EXPECT_TRUE(equal(A, after)) << "undo of the generations";
+        }
         undo();
         EXPECT_TRUE(equal(A, before)) << "undo";
         EXPECT_TRUE(pictureShowsA());
@@ -161,8 +172,108 @@ TEST_F(Patterns, EachChangeIsOneStepOfUndoAndRedo)
         undo();
         keys(Qt::Key_Y, Qt::ControlModifier);
         EXPECT_TRUE(equal(A, after)) << "redo by Ctrl+Y";
+        if (generations) {
+            redo();
+            EXPECT_TRUE(equal(A, ran)) << "redo of the generations";
+        }
         redo();
-        EXPECT_TRUE(equal(A, after)) << "nothing more to redo";
+        EXPECT_TRUE(equal(A, ran)) << "nothing more to redo";
+    }
+}
+
+// A run, however it was computed (Start till it ends, Start and Stopp, a
+// series of "Nächster Zeittakt"), is one step: undo returns to the field it
+// began on with its generation and its plot, redo to where it ended, and
+// both stop the animation. Undoing a change made after a run puts back the
+// run's generation and leaves the animation as it was.
+TEST_F(Patterns, ARunIsOneStepOfUndoAndRedo)
+{
+    struct Case {
+        const char *name;
+        std::function<void()> run;
+    };
+    QTimer *timer = frmMain->tmrAnimation;
+    const Case cases[] = {
+        {"Start till the run ends",
+            [timer] {
+                frmMain->btnStart->click();
+                for (int i = 0; i < 1000 && timer->isActive(); ++i)
+                    frmMain->Auswerten();
+                EXPECT_FALSE(timer->isActive()) << "the run never ended";
+            }},
+        {"Start, three generations, Stopp",
+            [] {
+                frmMain->btnStart->click();
+                for (int i = 0; i < 3; ++i)
+                    frmMain->Auswerten();
+                frmMain->btnStopp->click();
+            }},
+        {"four times Nächster Zeittakt",
+            [] {
+                for (int i = 0; i < 4; ++i)
+                    frmMain->btnNext->click();
+            }},
+    };
+    for (const Case &tc : cases) {
+        SCOPED_TRACE(tc.name);
+        frmMain->btnStoppClick();
+        frmMain->btnLeer->click();
+        const RunRecord empty = frmMain->commands->run();
+        // A pattern that changes for some generations, then freezes.
+        const RAUM P = someField(21);
+        QGuiApplication::clipboard()->setText(QString::fromStdString(pattern::writeRle(P)));
+        keys(Qt::Key_V, Qt::ControlModifier);
+        ASSERT_TRUE(equal(A, P));
+        const RunRecord began = frmMain->commands->run();
+        ASSERT_EQ(began.generation(), 0);
+        tc.run();
+        const RunRecord ended = frmMain->commands->run();
+        const RAUM end = A;
+        ASSERT_GT(ended.generation(), 2);
+        ASSERT_FALSE(equal(end, P));
+        const std::vector<RunRecord::Sample> endSeries(ended.series().begin(), ended.series().end());
+
+        // Each undo and redo, from a running animation.
+        const auto expect = [](const RAUM &field, const RunRecord &run, const char *what) {
+            SCOPED_TRACE(what);
+            const RunRecord &now = frmMain->commands->run();
+            EXPECT_TRUE(equal(A, field));
+            EXPECT_TRUE(pictureShowsA());
+            EXPECT_EQ(now.generation(), run.generation());
+            EXPECT_EQ(now.alive(), run.alive());
+            EXPECT_EQ(now.end(), run.end());
+            const auto series = run.series(), shown = frmMain->pnlRun->plot->series();
+            EXPECT_TRUE(std::equal(series.begin(), series.end(), now.series().begin(), now.series().end()));
+            EXPECT_TRUE(std::equal(series.begin(), series.end(), shown.begin(), shown.end())) << "the plot";
+            EXPECT_EQ(frmMain->pnlRun->lines().value(1).toStdString(),
+                "Generation " + std::to_string(run.generation()));
+        };
+        frmMain->btnStart->click();
+        undo();
+        expect(P, began, "undo of the run");
+        EXPECT_FALSE(frmMain->running()) << "undo of a run stops the animation";
+        EXPECT_FALSE(timer->isActive());
+        EXPECT_EQ(frmMain->pnlRun->lines().value(0), "angehalten");
+        frmMain->btnStart->click();
+        keys(Qt::Key_Y, Qt::ControlModifier);
+        expect(end, ended, "redo of the run");
+        EXPECT_EQ(frmMain->commands->run().series().size(), endSeries.size());
+        EXPECT_FALSE(frmMain->running()) << "redo of a run stops the animation";
+        EXPECT_FALSE(timer->isActive());
+
+        // A change after the run; its undo gives the run's end back, with
+        // the animation as it was.
+        frmMain->btnStart->click();
+        click(3, 3);
+        EXPECT_EQ(frmMain->commands->run().generation(), 0);
+        undo();
+        expect(end, ended, "undo of a click after the run");
+        EXPECT_TRUE(frmMain->running()) << "undo of a change leaves the animation running";
+        frmMain->btnStoppClick();
+        undo();
+        undo();
+        expect(RAUM {}, empty, "undo of the paste");
+        EXPECT_EQ(alive(A), 0);
     }
 }
 

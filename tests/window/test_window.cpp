@@ -1,6 +1,8 @@
 // The main window on the offscreen platform: its layout, the picture on
 // screen against the field A, the handlers and the grid input.
+#include "fieldcommands.h"
 #include "model.h"
+#include "runpanel.h"
 #include "umain.h"
 #include "unittavik.h"
 #include "windowtest.h"
@@ -11,15 +13,19 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPalette>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -93,6 +99,94 @@ TEST_F(Window, LayoutAsDescribed)
     EXPECT_EQ(frmMain->tmrAnimation->interval(), 40);
     EXPECT_TRUE(frmMain->running()) << "the animation runs from creation";
     EXPECT_TRUE(frmMain->tmrAnimation->isActive()) << "and ticks till it finds the field still";
+}
+
+// The run panel, with every line it can show, is whole and legible in the
+// free space right of the grid, under the look of the process (a style
+// sheet, a font resolution) with its own palette and with a dark one: every
+// line fits, the plot keeps its room, and it paints in the palette's
+// colours. Where TAVIK_KEEP_SCREENSHOTS names a folder, the screen's picture
+// of the window in each palette goes there.
+TEST_F(Window, RunPanelWholeAndLegible)
+{
+    frmMain->btnStoppClick();
+    RAUM one;
+    clearField(one);
+    one(10, 5) = true;
+    frmMain->commands->change([&] { copyField(one, A); });
+    for (int i = 0; i < 2; ++i)
+        frmMain->Auswerten();
+    TRunPanel *panel = frmMain->pnlRun;
+    ASSERT_EQ(panel->lines().size(), 5) << panel->text().toStdString();
+
+    QPalette dark;
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        dark.setColor(group, QPalette::Window, QColor(0x30, 0x30, 0x30));
+        dark.setColor(group, QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+        dark.setColor(group, QPalette::Base, QColor(0x1c, 0x1c, 0x1c));
+        dark.setColor(group, QPalette::Text, QColor(0xf0, 0xf0, 0xb0));
+    }
+    const struct {
+        const char *name;
+        QPalette palette;
+    } looks[] = {{"own", frmMain->palette()}, {"dark", dark}};
+    for (const auto &look : looks) {
+        SCOPED_TRACE(look.name);
+        frmMain->setPalette(look.palette);
+        deliverEvents();
+        // Right of the grid, above the buttons' panel.
+        const QRect free(grid->geometry().right() + 1, 0, frmMain->width() - grid->geometry().right() - 1,
+            frmMain->pnlBottom->y());
+        EXPECT_TRUE(free.contains(panel->geometry())) << "the panel keeps to the free space";
+        TRunLines *lines = panel->linesShown;
+        EXPECT_TRUE(panel->rect().contains(lines->geometry()));
+        EXPECT_LE(lines->sizeHint().height(), lines->height());
+        for (int i = 0; i < TRunLines::count; ++i) {
+            SCOPED_TRACE(i);
+            EXPECT_TRUE(lines->rect().contains(lines->lineRect(i)));
+            EXPECT_LE(
+                lines->fontMetrics().horizontalAdvance(lines->lines().value(i)), lines->lineRect(i).width());
+        }
+        EXPECT_LE(lines->geometry().bottom(), panel->plot->geometry().top()) << "the lines above the plot";
+        TRunPlot *plot = panel->plot;
+        EXPECT_TRUE(panel->rect().contains(plot->geometry()));
+        EXPECT_GE(plot->height(), plot->minimumSizeHint().height());
+        EXPECT_GE(plot->width(), plot->minimumSizeHint().width());
+        // The curves and the end's mark lie inside the plot.
+        for (std::size_t g = 0; g < plot->series().size(); ++g) {
+            EXPECT_TRUE(plot->rect().contains(plot->alivePoint(g).toPoint())) << g;
+            EXPECT_TRUE(plot->rect().contains(plot->boundaryPoint(g).toPoint())) << g;
+        }
+        EXPECT_FALSE(std::isnan(plot->endX()));
+
+        // The plot's picture: its background the palette's base, its ink
+        // the palette's text.
+        const QImage picture = plot->grab().toImage();
+        const QColor base = plot->palette().color(QPalette::Base),
+                     ink = plot->palette().color(QPalette::Text);
+        EXPECT_EQ(picture.pixelColor(1, 1), base);
+        int inked = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                inked += picture.pixelColor(x, y) == ink;
+        EXPECT_GT(inked, 100) << "the legend, the axes and the curves in the text colour";
+
+        if (const QString folder = qEnvironmentVariable("TAVIK_KEEP_SCREENSHOTS"); !folder.isEmpty()) {
+            QTest::qWait(200);
+            frmMain->screen()
+                ->grabWindow(frmMain->windowHandle()->winId())
+                .save(folder + QStringLiteral("/window-%1-ended.png").arg(QString::fromLatin1(look.name)));
+        }
+    }
+    // The dark look during a run, to look at.
+    if (const QString folder = qEnvironmentVariable("TAVIK_KEEP_SCREENSHOTS"); !folder.isEmpty()) {
+        frmMain->btnZufall->click();
+        frmMain->btnStart->click();
+        QTest::qWait(300);
+        frmMain->screen()
+            ->grabWindow(frmMain->windowHandle()->winId())
+            .save(folder + QStringLiteral("/window-dark-running.png"));
+    }
 }
 
 // A mnemonic clicks its button at once, and every press counts, key
