@@ -1,6 +1,7 @@
 // How long the pattern reader takes: for a whole field written by tavik,
 // and for the largest inputs it reads or refuses. The reader reads no more than
 // 1 MiB; the window reads a file no further than that and a byte.
+#include "deeptree.h"
 #include "pattern.h"
 
 #include <benchmark/benchmark.h>
@@ -61,23 +62,9 @@ std::string unterminated()
 void BM_ReadLargestUnterminated(benchmark::State &state) { read(state, unterminated(), true); }
 BENCHMARK(BM_ReadLargestUnterminated)->Unit(benchmark::kMillisecond);
 
-// The deepest macrocell tree in 1 MiB: each node's four quadrants the node
-// below, down to a leaf of one live cell, some 37,000 levels, standing for
-// a square of 2^37000 cells and uncountably many live ones. Read, with
-// the torus's share placed and the rest counted as dropped.
-std::string deepTree(bool broken)
-{
-    std::string text = "[M2] (golly 3.3)\n*$\n";
-    int level = 3;
-    while (text.size() < pattern::maxInput - 40) {
-        const std::string below = std::to_string(level - 2);
-        ++level;
-        text += std::to_string(level) + ' ' + below + ' ' + below + ' ' + below + ' ' + below + '\n';
-    }
-    if (broken)
-        text += "x\n";
-    return text;
-}
+// The deepest macrocell tree in 1 MiB (deeptree.h). Read, with the
+// torus's share placed and the rest counted as dropped.
+std::string deepTree(bool broken) { return deepMacrocellTree() + (broken ? "x\n" : ""); }
 void BM_ReadLargestMacrocellClipped(benchmark::State &state) { read(state, deepTree(false), true); }
 BENCHMARK(BM_ReadLargestMacrocellClipped)->Unit(benchmark::kMillisecond);
 

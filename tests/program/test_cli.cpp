@@ -55,6 +55,17 @@ protected:
     QTemporaryDir runtime;
 };
 
+// Only the program's own lines of what it wrote to standard error: the
+// offscreen platform has its say too.
+std::string ownLines(const QByteArray &errors)
+{
+    std::string ours;
+    for (const QString &line : QString::fromLocal8Bit(errors).split('\n'))
+        if (line.startsWith("tavik:"))
+            ours += line.toStdString() + "\n";
+    return ours;
+}
+
 TEST_F(CommandLine, HelpAndVersionAnswerWithoutADisplay)
 {
     const Outcome version = run({"--version"});
@@ -281,12 +292,7 @@ TEST_F(CommandLine, AFileThatCannotBeReadIsNamed)
         EXPECT_TRUE(p.waitForFinished(5000)) << "the program did not end when asked to";
         p.kill();
         p.waitForFinished();
-        // Only the program's own lines: the offscreen platform has its say too.
-        std::string ours;
-        for (const QString &line : QString::fromLocal8Bit(p.readAllStandardError()).split('\n'))
-            if (line.startsWith("tavik:"))
-                ours += line.toStdString() + "\n";
-        EXPECT_EQ(ours, c.says);
+        EXPECT_EQ(ownLines(p.readAllStandardError()), c.says);
     }
     // Qt cannot name it to remove it with the folder.
     ::unlink(QFile::encodeName(dir.path()) + "/gr\xfc\xdf.rle");
@@ -317,11 +323,8 @@ TEST_F(CommandLine, AFileOneMayNotReadIsNamedInGerman)
     EXPECT_FALSE(p.waitForFinished(1500)) << "the program ended: " << p.readAllStandardError().toStdString();
     p.kill();
     p.waitForFinished();
-    std::string ours;
-    for (const QString &line : QString::fromLocal8Bit(p.readAllStandardError()).split('\n'))
-        if (line.startsWith("tavik:"))
-            ours += line.toStdString() + "\n";
-    EXPECT_EQ(ours, "tavik: „secret.rle“ lässt sich nicht öffnen: Es fehlt die Berechtigung dazu.\n");
+    EXPECT_EQ(ownLines(p.readAllStandardError()),
+        "tavik: „secret.rle“ lässt sich nicht öffnen: Es fehlt die Berechtigung dazu.\n");
 }
 
 TEST_F(CommandLine, QtOptionsStillWork)

@@ -1,5 +1,6 @@
 // Patterns read and written: RLE as Golly writes a whole 80 x 24 torus, and
 // a table of texts the reader takes, places or refuses.
+#include "deeptree.h"
 #include "model.h"
 #include "pattern.h"
 #include "unittavik.h"
@@ -352,15 +353,8 @@ TEST(PatternRead, FormatsStatesAndEdges)
 // are counted as far as they can be.
 TEST(PatternRead, DeepMacrocellTreesAreClipped)
 {
-    // Every quadrant the node below, from a leaf of one live cell: at
-    // level L, 4^(L-3) cells, one every 8 columns and rows.
-    std::string text = "[M2] (golly 3.3)\n*$\n";
-    int level = 3;
-    while (text.size() < pattern::maxInput - 40) {
-        const std::string below = std::to_string(level - 2);
-        ++level;
-        text += std::to_string(level) + ' ' + below + ' ' + below + ' ' + below + ' ' + below + '\n';
-    }
+    int level = 0;
+    const std::string text = deepMacrocellTree(&level);
     ASSERT_GT(level, 30000);
     const pattern::Reading r = pattern::read(text);
     ASSERT_TRUE(r.ok) << r.error;
