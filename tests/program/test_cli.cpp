@@ -312,13 +312,18 @@ TEST_F(CommandLine, AFileOneMayNotReadIsNamedInGerman)
     secret.close();
     ASSERT_EQ(::chmod(QFile::encodeName(secret.fileName()), 0600), 0);
     ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()), 0777), 0);
+    // A copy of the program that nobody can run, wherever the build lies
+    // (a folder under /root is closed to others).
+    const QString program = dir.filePath("tavik");
+    ASSERT_TRUE(QFile::copy(testProgram(), program));
+    ASSERT_EQ(::chmod(QFile::encodeName(program), 0755), 0);
     QProcess p;
     p.setProcessEnvironment(environment({}, "offscreen"));
     p.setChildProcessModifier([] {
         if (::setgid(65534) != 0 || ::setuid(65534) != 0)
             ::_exit(3);
     });
-    p.start(testProgram(), {secret.fileName()});
+    p.start(program, {secret.fileName()});
     ASSERT_TRUE(p.waitForStarted());
     EXPECT_FALSE(p.waitForFinished(1500)) << "the program ended: " << p.readAllStandardError().toStdString();
     p.kill();
