@@ -4,6 +4,7 @@
 #include "accessiblewindow.h"
 #include "captions.h"
 #include "fieldcommands.h"
+#include "helpcommands.h"
 #include "screenfit.h"
 #include "ui_umain.h"
 #include "unittavik.h"
@@ -71,6 +72,7 @@ TfrmMain::TfrmMain(QWidget *parent)
         connect(button, &QPushButton::clicked, this, [this, message] { announce(this, message()); });
 
     commands = new TFieldCommands(this, Spielfeld);
+    help = new THelpCommands(this, commands->contextMenu);
     // An undo or redo across generations stops the animation, as in Golly.
     connect(commands, &TFieldCommands::generationsTakenBack, this, &TfrmMain::btnStoppClick);
     connect(commands, &TFieldCommands::fieldReplaced, this, &TfrmMain::showWholeField);

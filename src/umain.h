@@ -14,6 +14,7 @@ class QFrame;
 class QPushButton;
 class QTimer;
 class TFieldCommands;
+class THelpCommands;
 class TScreenFit;
 
 class TfrmMain : public QWidget {
@@ -35,6 +36,8 @@ public:
     QTimer *tmrAnimation; // one generation every 40 ms, running from creation
     // Copy, paste, open, save, undo and redo, in the grid's context menu.
     TFieldCommands *commands;
+    // The keys at a glance (F1), "Über tavik" and "Über Qt", in the same menu.
+    THelpCommands *help;
 
     // Whether the animation runs, as the user meets it: from creation and
     // "Start" to "Stopp". While it runs, the timer sleeps as long as the

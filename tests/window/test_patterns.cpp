@@ -789,7 +789,9 @@ TEST_F(Patterns, ContextMenuOnTheRightButtonTheMenuKeyAndShiftF10)
             texts << a->text() + " " + a->shortcut().toString();
     EXPECT_EQ(texts.join(", ").toStdString(),
         "Kopieren Ctrl+C, Bild kopieren Ctrl+Shift+C, Einfügen Ctrl+V, Öffnen … Ctrl+O, Speichern unter … "
-        "Ctrl+S, Animation speichern … Ctrl+G, Rückgängig Ctrl+Z, Wiederholen Ctrl+Shift+Z");
+        "Ctrl+S, Animation speichern … Ctrl+G, Rückgängig Ctrl+Z, Wiederholen Ctrl+Shift+Z, Tastenkürzel … "
+        "F1, "
+        "Über tavik … , Über Qt … ");
     EXPECT_EQ(frmMain->commands->actSaveAs->shortcuts().size(), 2);
     EXPECT_EQ(frmMain->commands->actRedo->shortcuts().last().toString().toStdString(), "Ctrl+Y");
     // The menu shows them in German, from Qt's translation.

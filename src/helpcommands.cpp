@@ -1,0 +1,86 @@
+#include "helpcommands.h"
+
+#include <QAction>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QMessageBox>
+#include <QWidget>
+
+#ifndef TAVIK_HOMEPAGE
+#define TAVIK_HOMEPAGE ""
+#endif
+
+THelpCommands::THelpCommands(QWidget *window, QMenu *menu)
+    : QObject(window)
+    , m_window(window)
+{
+    actKeys = new QAction(QStringLiteral("Tastenkürzel …"), window);
+    actKeys->setShortcut(QKeySequence(Qt::Key_F1));
+    actKeys->setShortcutContext(Qt::WindowShortcut);
+    connect(actKeys, &QAction::triggered, this, [this] {
+        auto *box = new QMessageBox(
+            QMessageBox::NoIcon, QStringLiteral("Tastenkürzel"), keysText(), QMessageBox::Close, m_window);
+        box->setObjectName(QStringLiteral("keysBox"));
+        box->setTextFormat(Qt::RichText);
+        box->setAttribute(Qt::WA_DeleteOnClose);
+        box->open();
+    });
+    window->addAction(actKeys);
+
+    actAbout = new QAction(QStringLiteral("Über tavik …"), window);
+    connect(actAbout, &QAction::triggered, this,
+        [this] { QMessageBox::about(m_window, QStringLiteral("Über tavik"), aboutText()); });
+    actAboutQt = new QAction(QStringLiteral("Über Qt …"), window);
+    connect(actAboutQt, &QAction::triggered, this,
+        [this] { QMessageBox::aboutQt(m_window, QStringLiteral("Über Qt")); });
+
+    menu->addSeparator();
+    menu->addActions({actKeys, actAbout, actAboutQt});
+}
+
+QString THelpCommands::keysText()
+{
+    return QStringLiteral(
+        "<h3>Tastenkürzel</h3>"
+        "<p><b>Knöpfe</b></p><table>"
+        "<tr><td>Alt+N</td><td>Nächster Zeittakt: eine Generation</td></tr>"
+        "<tr><td>Alt+S</td><td>Start: alle 40 ms eine Generation</td></tr>"
+        "<tr><td>Alt+P</td><td>Stopp</td></tr>"
+        "<tr><td>Alt+L</td><td>leer: das Feld leeren</td></tr>"
+        "<tr><td>Alt+Z</td><td>Zufall: jede Zelle mit Wahrscheinlichkeit ½ lebendig</td></tr>"
+        "</table>"
+        "<p><b>Im Gitter</b> (Tab oder ein Klick gibt ihm den Fokus)</p><table>"
+        "<tr><td>Pfeiltasten, Pos1, Ende, Bild auf, Bild ab</td><td>zur Zelle gehen und sie "
+        "umkehren</td></tr>"
+        "<tr><td>Strg+Pos1, Strg+Ende</td><td>zur ersten, zur letzten Zelle</td></tr>"
+        "<tr><td>Umschalt mit diesen Tasten</td><td>nur gehen, nichts umkehren: das Feld lesen</td></tr>"
+        "<tr><td>Mausrad</td><td>gehen und umkehren</td></tr>"
+        "<tr><td>Menütaste, Umschalt+F10</td><td>dieses Menü</td></tr>"
+        "</table>"
+        "<p><b>Muster</b></p><table>"
+        "<tr><td>Strg+C</td><td>Kopieren (RLE)</td></tr>"
+        "<tr><td>Strg+Umschalt+C</td><td>Bild kopieren</td></tr>"
+        "<tr><td>Strg+V</td><td>Einfügen</td></tr>"
+        "<tr><td>Strg+O</td><td>Öffnen</td></tr>"
+        "<tr><td>Strg+S</td><td>Speichern unter</td></tr>"
+        "<tr><td>Strg+G</td><td>Animation speichern</td></tr>"
+        "<tr><td>Strg+Z</td><td>Rückgängig</td></tr>"
+        "<tr><td>Strg+Umschalt+Z, Strg+Y</td><td>Wiederholen</td></tr>"
+        "<tr><td>F1</td><td>diese Übersicht</td></tr>"
+        "</table>");
+}
+
+QString THelpCommands::aboutText()
+{
+    QString text
+        = QStringLiteral("<h3>tavik %1</h3>"
+                         "<p>Ein zellulärer Automat auf einem Torus von 80 × 24 Zellen: Eine Zelle "
+                         "lebt in der nächsten Generation genau dann, wenn mindestens 5 der 9 Zellen "
+                         "ihrer 3 × 3-Nachbarschaft jetzt leben (B5678/S45678). Zufälliges Rauschen "
+                         "vergröbert sich so zu schwarzen und weißen Gebieten, die bald erstarren.</p>"
+                         "<p>Freie Software unter der MIT-Lizenz.</p>")
+              .arg(QCoreApplication::applicationVersion().toHtmlEscaped());
+    if (const QString home = QStringLiteral(TAVIK_HOMEPAGE); !home.isEmpty())
+        text += QStringLiteral("<p><a href=\"%1\">%1</a></p>").arg(home.toHtmlEscaped());
+    return text;
+}
