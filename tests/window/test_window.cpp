@@ -504,9 +504,6 @@ TEST_F(Window, StoppKeepsEditsAndRandomFill)
     EXPECT_TRUE(pictureShowsA());
 }
 
-// Records every cell the grid tries to make current, and checks that A holds
-// the field it started from with exactly those cells inverted.
-
 TEST_F(Window, DragInvertsEachCellOnceForEveryEntry)
 {
     frmMain->btnStoppClick();
