@@ -47,6 +47,7 @@ int main(int argc, char *argv[])
                 const auto took = std::chrono::duration_cast<std::chrono::milliseconds>(
                     std::chrono::steady_clock::now() - start);
                 std::printf("%lld\n", static_cast<long long>(took.count()));
+                XCloseDisplay(display);
                 return 0;
             }
         }
@@ -54,6 +55,7 @@ int main(int argc, char *argv[])
             = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start);
         if (spent.count() >= timeout) {
             std::fprintf(stderr, "wm_ping: no answer in %ld ms\n", timeout);
+            XCloseDisplay(display);
             return 1;
         }
         pollfd fd {ConnectionNumber(display), POLLIN, 0};
