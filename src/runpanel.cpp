@@ -3,6 +3,7 @@
 #include "words.h"
 
 #include <QEvent>
+#include <QFontMetricsF>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -286,9 +287,32 @@ QRect TRunLines::lineRect(int i) const { return {0, i * m_spacing, width(), m_sp
 
 void TRunLines::setLines(const QStringList &lines)
 {
-    for (int i = 0; i < count; ++i)
-        if (lines.value(i) != m_lines.value(i))
-            update(lineRect(i));
+    // A tick changes a digit or two of a line: only what differs between
+    // the old and the new line is painted again, from the first piece that
+    // differs to the last, or to the end where the rest has moved.
+    for (int i = 0; i < count; ++i) {
+        const QString before = m_lines.value(i), after = lines.value(i);
+        if (before == after)
+            continue;
+        const QList<Placed> a = placed(before), b = placed(after);
+        qsizetype head = 0;
+        while (head < a.size() && head < b.size() && a[head].text == b[head].text)
+            ++head;
+        qsizetype tailA = a.size(), tailB = b.size();
+        while (tailA > head && tailB > head && a[tailA - 1].text == b[tailB - 1].text
+            && a[tailA - 1].x == b[tailB - 1].x) {
+            --tailA;
+            --tailB;
+        }
+        const auto endOf = [](const QList<Placed> &pieces, qsizetype n) {
+            return n == 0 ? 0 : pieces[n - 1].x + pieces[n - 1].advance;
+        };
+        const qreal from = endOf(a, head), to = std::max(endOf(a, tailA), endOf(b, tailB));
+        const QRect line = lineRect(i);
+        update(QRectF(from - overhang(), line.top(), to - from + 2 * overhang(), line.height())
+                   .toAlignedRect()
+                   .intersected(line));
+    }
     m_lines = lines;
 }
 
@@ -296,20 +320,63 @@ void TRunLines::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::FontChange) {
         m_spacing = fontMetrics().lineSpacing();
+        m_pieces.clear();
         updateGeometry();
         update();
     }
     QWidget::changeEvent(event);
 }
 
+const TRunLines::Piece &TRunLines::piece(const QString &text)
+{
+    auto found = m_pieces.find(text);
+    if (found == m_pieces.end()) {
+        QStaticText laid(text);
+        laid.setTextFormat(Qt::PlainText);
+        laid.prepare(QTransform(), font());
+        found = m_pieces.insert(text, {laid, QFontMetricsF(font()).horizontalAdvance(text)});
+    }
+    return *found;
+}
+
+QList<TRunLines::Placed> TRunLines::placed(const QString &line)
+{
+    // The numbers change at every tick of a run. Laying out a whole line
+    // anew each time was the larger part of what the panel added to a tick,
+    // so a line is drawn from pieces laid out once: its runs of words and
+    // its digits one by one. Digits have no kerning with each other, and a
+    // number stands between spaces, so this draws what the whole line
+    // would.
+    QList<Placed> pieces;
+    qreal x = 0;
+    for (qsizetype from = 0; from < line.size();) {
+        qsizetype to = from + 1;
+        if (!line[from].isDigit())
+            while (to < line.size() && !line[to].isDigit())
+                ++to;
+        const QString text = line.sliced(from, to - from);
+        const Piece &p = piece(text);
+        pieces.append({text, p.text, x, p.advance});
+        x += p.advance;
+        from = to;
+    }
+    return pieces;
+}
+
 void TRunLines::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::WindowText));
-    const int ascent = fontMetrics().ascent();
-    for (int i = 0; i < m_lines.size(); ++i)
-        if (const QRect r = lineRect(i); event->rect().intersects(r))
-            painter.drawText(QPoint(0, r.top() + ascent), m_lines[i]); // no layout: one line each
+    const QRect dirty = event->rect();
+    for (int i = 0; i < m_lines.size(); ++i) {
+        const QRect r = lineRect(i);
+        if (!dirty.intersects(r))
+            continue;
+        // The pieces whose glyphs may reach into what is painted.
+        for (const Placed &p : placed(m_lines[i]))
+            if (p.x - overhang() <= dirty.right() + 1 && p.x + p.advance + overhang() >= dirty.left())
+                painter.drawStaticText(QPointF(p.x, r.top()), p.laid);
+    }
 }
 
 TRunPanel::TRunPanel(QWidget *parent)

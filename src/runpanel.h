@@ -13,7 +13,10 @@
 
 #include "run.h"
 
+#include <QHash>
+#include <QList>
 #include <QPixmap>
+#include <QStaticText>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -102,8 +105,25 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // A piece of a line laid out once: a word run or a single digit.
+    struct Piece {
+        QStaticText text;
+        qreal advance;
+    };
+    const Piece &piece(const QString &text);
+    // A line's pieces, each where it begins.
+    struct Placed {
+        QString text;
+        QStaticText laid;
+        qreal x, advance;
+    };
+    QList<Placed> placed(const QString &line);
+    // How far a glyph may reach beyond its advance, to either side.
+    qreal overhang() const { return m_spacing / 2.0; }
+
     QStringList m_lines;
     int m_spacing; // the font's line spacing, kept till the font changes
+    QHash<QString, Piece> m_pieces; // kept till the font changes
 };
 
 // A plain widget, not a frame: assistive technology would take a frame for

@@ -13,6 +13,7 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QPainter>
 #include <QPalette>
 #include <QPointer>
 #include <QPushButton>
@@ -187,6 +188,61 @@ TEST_F(Window, RunPanelWholeAndLegible)
             ->grabWindow(frmMain->windowHandle()->winId())
             .save(folder + QStringLiteral("/window-dark-running.png"));
     }
+}
+
+// The panel's lines are drawn from pieces laid out once, and a tick paints
+// again only what changed. What the screen shows after each change must be
+// the pixels the whole lines give when drawn as text, in the sizes a user
+// may have: numbers growing and shrinking by a digit, words changing, and
+// the last line coming and going.
+TEST_F(Window, RunLinesLookAsWholeText)
+{
+    frmMain->btnStoppClick();
+    TRunLines *lines = frmMain->pnlRun->linesShown;
+    const QString state = QStringLiteral("angehalten");
+    const QList<QStringList> ticks = {
+        {state, QStringLiteral("Generation 9"), QStringLiteral("1920 von 1920 Zellen lebendig"),
+            QStringLiteral("keine Zelle geändert")},
+        {state, QStringLiteral("Generation 10"), QStringLiteral("1711 von 1920 Zellen lebendig"),
+            QStringLiteral("1 Zelle geändert")},
+        {state, QStringLiteral("Generation 11"), QStringLiteral("97 von 1920 Zellen lebendig"),
+            QStringLiteral("1614 Zellen geändert"), QStringLiteral("Periode 2 seit Generation 11")},
+        {QStringLiteral("Animation läuft"), QStringLiteral("Generation 1234567890"),
+            QStringLiteral("0 von 1920 Zellen lebendig"), QStringLiteral("97 Zellen geändert")},
+    };
+    const QFont before = lines->font();
+    for (const int pixels : {13, 16, 23}) {
+        SCOPED_TRACE(pixels);
+        QFont font = before;
+        font.setPixelSize(pixels);
+        lines->setFont(font);
+        for (const QStringList &shown : ticks) {
+            SCOPED_TRACE(shown.join(QStringLiteral(" | ")).toStdString());
+            lines->setLines(shown);
+            deliverEvents();
+            const QRect on(lines->mapTo(frmMain, QPoint(0, 0)), lines->size());
+            const QImage drawn
+                = frmMain->screen()
+                      ->grabWindow(frmMain->windowHandle()->winId(), on.x(), on.y(), on.width(), on.height())
+                      .toImage()
+                      .convertToFormat(QImage::Format_RGB32);
+            QImage whole(drawn.size(), QImage::Format_RGB32);
+            whole.fill(drawn.pixel(drawn.width() - 1, drawn.height() - 1));
+            QPainter painter(&whole);
+            painter.setFont(lines->font());
+            painter.setPen(lines->palette().color(QPalette::WindowText));
+            for (int i = 0; i < shown.size(); ++i)
+                painter.drawText(
+                    QPointF(0, lines->lineRect(i).top() + lines->fontMetrics().ascent()), shown[i]);
+            painter.end();
+            int differing = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    differing += drawn.pixel(x, y) != whole.pixel(x, y);
+            EXPECT_EQ(differing, 0);
+        }
+    }
+    lines->setFont(before);
 }
 
 // A mnemonic clicks its button at once, and every press counts, key
