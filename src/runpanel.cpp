@@ -7,6 +7,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegion>
 #include <QResizeEvent>
 #include <QVBoxLayout>
 
@@ -123,9 +124,16 @@ void TRunPlot::setRun(const RunRecord &run)
     if (same)
         return;
     if (onlyNext) {
+        // Around each curve's new segment, as far as the thick line reaches.
         const qreal pen = area().top() / 4; // the thick line's width, and more
-        const qreal from = xOf(qreal(after.size() - 2)) - pen, to = xOf(qreal(after.size() - 1)) + pen;
-        update(QRectF(from, 0, to - from, height()).toAlignedRect());
+        const std::size_t g = after.size() - 1;
+        QRegion strip;
+        for (const auto point : {&TRunPlot::alivePoint, &TRunPlot::boundaryPoint})
+            strip += QRectF((this->*point)(g - 1), (this->*point)(g))
+                         .normalized()
+                         .adjusted(-pen, -pen, pen, pen)
+                         .toAlignedRect();
+        update(strip);
         return;
     }
     update();

@@ -245,6 +245,34 @@ TEST_F(Window, RunLinesLookAsWholeText)
     lines->setFont(before);
 }
 
+// A tick paints only around the plot's new segments; after a run of ticks
+// the screen shows what painting the whole plot anew gives.
+TEST_F(Window, RunPlotTicksLookAsAWholePaint)
+{
+    frmMain->btnStoppClick();
+    ZUFALL(A, 7);
+    frmMain->commands->change([] {});
+    TRunPlot *plot = frmMain->pnlRun->plot;
+    for (int i = 0; i < 12; ++i) {
+        frmMain->Auswerten();
+        deliverEvents();
+    }
+    ASSERT_GE(plot->series().size(), 10u);
+    const QRect on(plot->mapTo(frmMain, QPoint(0, 0)), plot->size());
+    const QImage shown
+        = frmMain->screen()
+              ->grabWindow(frmMain->windowHandle()->winId(), on.x(), on.y(), on.width(), on.height())
+              .toImage()
+              .convertToFormat(QImage::Format_RGB32);
+    const QImage whole = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), whole.size());
+    int differing = 0;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x)
+            differing += shown.pixel(x, y) != whole.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
 // A mnemonic clicks its button at once, and every press counts, key
 // repeats and presses in quick succession included.
 TEST_F(Window, MnemonicsClickAtOnceEveryTime)
