@@ -227,6 +227,7 @@ TEST_F(Window, RunLinesLookAsWholeText)
                       .toImage()
                       .convertToFormat(QImage::Format_RGB32);
             QImage whole(drawn.size(), QImage::Format_RGB32);
+            whole.setDevicePixelRatio(frmMain->devicePixelRatio());
             whole.fill(drawn.pixel(drawn.width() - 1, drawn.height() - 1));
             QPainter painter(&whole);
             painter.setFont(lines->font());
