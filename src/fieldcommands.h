@@ -8,6 +8,10 @@
 // They work on the current generation A of the core. Where a command has
 // put a field into A as a whole, the window hears of it through
 // fieldReplaced(); the commands never call into the window.
+//
+// fieldcommands.cpp holds the table of commands, the menu, drop, the
+// messages and the history; fieldtransfer.cpp how patterns come in and go
+// out: the clipboard, files, pipes, and saving.
 #pragma once
 
 #include "history.h"
@@ -140,6 +144,8 @@ private:
     bool openFiles(const QList<QByteArray> &files, const QString &source);
     // A regular file's text, up to what the reader takes; the reason where
     // it cannot be read, else empty.
+    // "N von 1920 Zellen lebendig" for the field now in A.
+    static QString aliveText();
     static QString readFile(const QByteArray &path, std::string &text);
     // A file's name as a message quotes it.
     static QString shownName(const QByteArray &path);

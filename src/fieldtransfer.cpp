@@ -1,0 +1,446 @@
+// How patterns come into the field and go out of it: the clipboard (as
+// pattern text, as a picture, and as files named on it), files opened by
+// name, through the dialog or dropped, standard input and other pipes read
+// as their data comes, and saving a pattern or an animation of the run
+// without ever losing the file it replaces.
+#include "fieldcommands.h"
+
+#include "animationexport.h"
+#include "drawgrid.h"
+#include "fileerror.h"
+#include "fileread.h"
+#include "pattern.h"
+#include "quote.h"
+#include "safesave.h"
+#include "unittavik.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSocketNotifier>
+#include <QUrl>
+
+#include <unistd.h>
+
+using namespace unittavik;
+
+QString TFieldCommands::copyPattern()
+{
+    QGuiApplication::clipboard()->setText(QString::fromStdString(pattern::writeRle(A)));
+    return QStringLiteral("Kopiert: ") + aliveText();
+}
+
+QImage TFieldCommands::gridImage() const
+{
+    const QRect cells = m_grid->cellRect(0, 0).united(m_grid->cellRect(Columns - 1, Rows - 1));
+    return m_grid->grab(cells).toImage();
+}
+
+QString TFieldCommands::copyImage()
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    gridImage().save(&buffer, "PNG");
+    auto *data = new QMimeData;
+    data->setData(QStringLiteral("image/png"), png);
+    QGuiApplication::clipboard()->setMimeData(data);
+    return QStringLiteral("Bild kopiert");
+}
+
+QString TFieldCommands::paste()
+{
+    if (openMimeData(QGuiApplication::clipboard()->mimeData(), QStringLiteral("Die Zwischenablage")))
+        return QStringLiteral("Eingefügt: ") + aliveText();
+    return {};
+}
+
+QByteArray TFieldCommands::localFile(const QByteArray &address)
+{
+    const QUrl url = QUrl::fromEncoded(address, QUrl::StrictMode);
+    if (!url.isValid() || url.scheme() != QLatin1String("file"))
+        return {};
+    const QString host = url.host();
+    if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
+        return {};
+    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+}
+
+// The names of local files in a list of addresses, one a line, as in
+// text/uri-list ('#' lines are remarks) and after GNOME's "copy" or "cut";
+// in the file system's own bytes, never through a QString, which would lose
+// those that are not UTF-8. Addresses of other hosts give empty names.
+static QList<QByteArray> localFiles(const QByteArray &list, bool pathsToo)
+{
+    QList<QByteArray> files;
+    for (QByteArray line : list.split('\n')) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (pathsToo && line.startsWith('/')) {
+            files << line;
+            continue;
+        }
+        files << TFieldCommands::localFile(line);
+    }
+    return files;
+}
+
+bool TFieldCommands::openMimeData(const QMimeData *data, const QString &source)
+{
+    // Each question to the program that holds the clipboard may cost Qt's
+    // wait of five seconds where it never answers: the formats are asked
+    // once, and then the one format taken.
+    QElapsedTimer asked;
+    asked.start();
+    const QStringList formats = data ? data->formats() : QStringList();
+    if (formats.isEmpty()) {
+        // Qt gives up on an owner that is silent after five seconds.
+        if (asked.elapsed() >= 4000)
+            tell(true, QStringLiteral("Das Programm, dem die Zwischenablage gehört, antwortet nicht."));
+        else
+            tell(true, QStringLiteral("%1 enthält keinen Text und keine Datei.").arg(source));
+        return false;
+    }
+    const auto fetch = [&](const QString &format) {
+        asked.start();
+        QByteArray bytes = data->data(format);
+        if (bytes.isEmpty() && asked.elapsed() >= 4000) {
+            tell(true, QStringLiteral("Das Programm, dem die Zwischenablage gehört, antwortet nicht."));
+            return std::optional<QByteArray>();
+        }
+        return std::optional<QByteArray>(std::move(bytes));
+    };
+
+    // Files named there are opened as files, never read as text: from file
+    // managers' lists of addresses, GNOME's own form, or text that holds
+    // nothing but absolute paths or file:// addresses.
+    for (const char *form : {"text/uri-list", "x-special/gnome-copied-files"}) {
+        if (!formats.contains(QLatin1String(form)))
+            continue;
+        const std::optional<QByteArray> list = fetch(QLatin1String(form));
+        if (!list)
+            return false;
+        QByteArray names = *list;
+        if (form[0] == 'x') // "copy" or "cut" first
+            names = names.mid(names.indexOf('\n') + 1);
+        return openFiles(localFiles(names, false), source);
+    }
+    QString textFormat;
+    for (const char *form : {"text/plain;charset=utf-8", "text/plain"})
+        if (textFormat.isEmpty() && formats.contains(QLatin1String(form)))
+            textFormat = QLatin1String(form);
+    if (textFormat.isEmpty()) {
+        tell(true, QStringLiteral("%1 enthält keinen Text und keine Datei.").arg(source));
+        return false;
+    }
+    const std::optional<QByteArray> text = fetch(textFormat);
+    if (!text)
+        return false;
+    // Too long for a pattern: refused before it is converted or copied.
+    if (qsizetype(text->size()) > qsizetype(pattern::maxInput)) {
+        tell(true,
+            QStringLiteral("%1 enthält kein Muster, das tavik lesen kann.\n\nDer Text ist länger als %2 MiB.")
+                .arg(source)
+                .arg(pattern::maxInput >> 20));
+        return false;
+    }
+    const QByteArray trimmed = text->trimmed();
+    if (trimmed.startsWith('/') || trimmed.startsWith("file:")) {
+        const QList<QByteArray> files = localFiles(trimmed, true);
+        if (!files.contains(QByteArray()))
+            return openFiles(files, source);
+    }
+    return openText(*text, source);
+}
+
+bool TFieldCommands::openFiles(const QList<QByteArray> &files, const QString &source)
+{
+    QList<QByteArray> local;
+    for (const QByteArray &file : files)
+        if (!file.isEmpty())
+            local << file;
+    if (local.isEmpty()) {
+        tell(true, QStringLiteral("%1 nennt keine Datei auf diesem Rechner.").arg(source));
+        return false;
+    }
+    if (local.size() == 1)
+        return openNativeFile(local.first());
+    // Of several, the first that holds a pattern.
+    for (const QByteArray &file : local) {
+        std::string text;
+        if (!readFile(file, text).isEmpty())
+            continue;
+        const pattern::Reading reading = pattern::read(text);
+        if (!reading.ok)
+            continue;
+        rememberFolder(file);
+        takePattern(reading,
+            QStringLiteral("%1 nennt %2 Dateien; geöffnet ist %3, die erste mit einem Muster.")
+                .arg(source)
+                .arg(local.size())
+                .arg(shownName(file)));
+        return true;
+    }
+    tell(true,
+        QStringLiteral("%1 nennt %2 Dateien, und keine enthält ein Muster, das tavik lesen kann.")
+            .arg(source)
+            .arg(local.size()));
+    return false;
+}
+
+bool TFieldCommands::openText(const QByteArray &text, const QString &source)
+{
+    const pattern::Reading reading = pattern::read(std::string_view(text.constData(), text.size()));
+    if (!reading.ok) {
+        tell(true,
+            QStringLiteral("%1 enthält kein Muster, das tavik lesen kann.\n\n%2")
+                .arg(source, QString::fromStdString(reading.error)));
+        return false;
+    }
+    takePattern(reading);
+    return true;
+}
+
+void TFieldCommands::takePattern(const pattern::Reading &reading, const QString &which)
+{
+    // The pattern replaces the whole field.
+    change([&] { copyField(reading.field, A); });
+    emit fieldReplaced();
+    QString said = which;
+    if (const std::string remarks = pattern::remarks(reading); !remarks.empty())
+        said += (said.isEmpty() ? QString() : QStringLiteral("\n\n")) + QString::fromStdString(remarks);
+    if (!said.isEmpty())
+        tell(false, said);
+}
+
+QString TFieldCommands::shownName(const QByteArray &path)
+{
+    if (path == "-")
+        return QStringLiteral("Die Standardeingabe");
+    // A folder named with a slash at its end is named all the same.
+    QByteArray name = path;
+    while (name.size() > 1 && name.endsWith('/'))
+        name.chop(1);
+    if (name != "/")
+        name = name.mid(name.lastIndexOf('/') + 1);
+    return quote(QFile::decodeName(name));
+}
+
+void TFieldCommands::rememberFolder(const QByteArray &path)
+{
+    if (path != "-")
+        m_folder = QFileInfo(QFile::decodeName(path)).absolutePath();
+}
+
+QString TFieldCommands::readFile(const QByteArray &path, std::string &text)
+{
+    const fileread::Opened opened = fileread::open(path.toStdString());
+    if (opened.kind != fileread::Kind::Regular) {
+        if (opened.fd >= 0)
+            ::close(opened.fd);
+        return QString::fromStdString(
+            fileerror::reason(opened.kind == fileread::Kind::Failed ? opened.error : fileerror::notRegular));
+    }
+    // No more than the reader takes, and one byte, so that it can tell a
+    // file that is too large: never to the end of a huge one.
+    const int error = fileread::readRegular(opened.fd, pattern::maxInput + 1, text);
+    ::close(opened.fd);
+    return error ? QString::fromStdString(fileerror::reason(error)) : QString();
+}
+
+bool TFieldCommands::openFile(const QString &path) { return openNativeFile(QFile::encodeName(path)); }
+
+bool TFieldCommands::openNativeFile(const QByteArray &path, bool givenPipes)
+{
+    const QString name = shownName(path);
+    const auto fail = [&](const QString &why) {
+        tell(true, QStringLiteral("%1 lässt sich nicht öffnen: %2").arg(name, why));
+        return false;
+    };
+    // A new file takes the place of a pipe still being read.
+    m_stream.reset();
+    const fileread::Opened opened = fileread::open(path.toStdString());
+    if (opened.kind == fileread::Kind::Failed)
+        return fail(QString::fromStdString(fileerror::reason(opened.error)));
+    if (opened.kind == fileread::Kind::Stream) {
+        if (!givenPipes) {
+            ::close(opened.fd);
+            return fail(QString::fromStdString(fileerror::reason(fileerror::notRegular)));
+        }
+        // Read as it comes, the window going on meanwhile; the field is set
+        // once the pipe ends.
+        m_stream = std::make_unique<Stream>();
+        m_stream->fd = opened.fd;
+        m_stream->name = name;
+        m_stream->notifier = new QSocketNotifier(opened.fd, QSocketNotifier::Read, this);
+        connect(m_stream->notifier, &QSocketNotifier::activated, this, &TFieldCommands::readStream);
+        return true;
+    }
+    std::string text;
+    const int error = fileread::readRegular(opened.fd, pattern::maxInput + 1, text);
+    ::close(opened.fd);
+    if (error)
+        return fail(QString::fromStdString(fileerror::reason(error)));
+    rememberFolder(path);
+    return openText(QByteArray::fromStdString(text), name);
+}
+
+TFieldCommands::Stream::~Stream()
+{
+    delete notifier;
+    if (fd >= 0)
+        ::close(fd);
+}
+
+void TFieldCommands::readStream()
+{
+    int error = 0;
+    const fileread::Step step
+        = fileread::readSome(m_stream->fd, pattern::maxInput + 1, m_stream->text, error);
+    if (step == fileread::Step::More)
+        return;
+    const std::unique_ptr<Stream> stream = std::move(m_stream);
+    stream->notifier->setEnabled(false);
+    bool ok = false;
+    if (step == fileread::Step::Failed)
+        tell(true,
+            QStringLiteral("%1 lässt sich nicht öffnen: %2")
+                .arg(stream->name, QString::fromStdString(fileerror::reason(error))));
+    else
+        ok = openText(QByteArray::fromStdString(stream->text), stream->name);
+    emit streamRead(ok);
+}
+
+QString TFieldCommands::openDialog()
+{
+    const QString path = QFileDialog::getOpenFileName(m_window, QStringLiteral("Öffnen"), m_folder,
+        QStringLiteral("Alle Muster (*.rle *.cells *.lif *.life *.mc);;RLE (*.rle);;Plaintext (*.cells);;"
+                       "Life 1.05/1.06 (*.lif *.life);;Macrocell (*.mc);;Alle Dateien (*)"));
+    if (!path.isEmpty() && openFile(path))
+        return QStringLiteral("Geöffnet: ") + aliveText();
+    return {};
+}
+
+bool TFieldCommands::saveFile(const QString &path, std::optional<pattern::Format> format)
+{
+    const bool cells = format
+        ? *format == pattern::Format::Plaintext
+        : QFileInfo(path).suffix().compare(QStringLiteral("cells"), Qt::CaseInsensitive) == 0;
+    return writeFile(path, cells ? pattern::writeCells(A) : pattern::writeRle(A));
+}
+
+bool TFieldCommands::saveAnimation(const QString &path)
+{
+    const std::vector<RAUM> shown = generationsToShow(A);
+    // Each generation's picture is the grid's own, painted from A for the
+    // moment of the grab; no event comes in between, and A is as it was
+    // before anything else sees it.
+    const RAUM now = A;
+    std::vector<QImage> pictures;
+    pictures.reserve(shown.size());
+    for (const RAUM &field : shown) {
+        A = field;
+        pictures.push_back(gridImage());
+    }
+    A = now;
+    const gifanimation::Gif gif = animationGif(pictures);
+    if (!gif.error.empty()) {
+        tell(true,
+            QStringLiteral("%1 lässt sich nicht speichern: %2")
+                .arg(quote(QFileInfo(path).fileName()), QString::fromStdString(gif.error)));
+        return false;
+    }
+    return writeFile(path, gif.bytes);
+}
+
+bool TFieldCommands::writeFile(const QString &path, const std::string &bytes)
+{
+    const QFileInfo info(path);
+    const QString name = quote(info.fileName());
+    const safesave::Outcome outcome = safesave::write(QFile::encodeName(path).toStdString(), bytes);
+    if (!outcome.ok()) {
+        QString why = QString::fromStdString(fileerror::reason(outcome.error));
+        if (!outcome.folder.empty()) {
+            const QString folder = QFile::decodeName(QByteArray::fromStdString(outcome.folder));
+            if (outcome.error == ENOENT)
+                why = QStringLiteral("Den Ordner %1 gibt es nicht.").arg(quote(folder));
+            else
+                why = QStringLiteral("Im Ordner %1 lässt sich nichts anlegen: %2").arg(quote(folder), why);
+        }
+        if (!outcome.backup.empty())
+            // Whole, however long: the user needs it to find the old content.
+            why += QStringLiteral(" Der alte Inhalt ist in „%1“ aufbewahrt.")
+                       .arg(QFile::decodeName(QByteArray::fromStdString(outcome.backup)));
+        tell(true, QStringLiteral("%1 lässt sich nicht speichern: %2").arg(name, why));
+        return false;
+    }
+    m_folder = info.absolutePath();
+    return true;
+}
+
+bool TFieldCommands::confirmReplace(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() && !info.isSymLink())
+        return true;
+    QMessageBox box(QMessageBox::Question, QStringLiteral("Speichern unter"),
+        QStringLiteral("%1 gibt es schon im Ordner %2.\n\nSoll die Datei ersetzt werden?")
+            .arg(quote(info.fileName()), quote(info.absolutePath())),
+        QMessageBox::NoButton, m_window);
+    QPushButton *replace = box.addButton(QStringLiteral("&Ersetzen"), QMessageBox::AcceptRole);
+    QPushButton *cancel = box.addButton(QStringLiteral("&Abbrechen"), QMessageBox::RejectRole);
+    // Enter alone never replaces a file.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
+    box.exec();
+    return box.clickedButton() == replace;
+}
+
+QString TFieldCommands::saveDialog()
+{
+    const QString rle = QStringLiteral("RLE (*.rle)");
+    const QString cells = QStringLiteral("Plaintext (*.cells)");
+    QString selected;
+    // The dialog's own question would see the name as typed, without the
+    // ending added below: the window asks itself, of the name it writes.
+    QString path = QFileDialog::getSaveFileName(m_window, QStringLiteral("Speichern unter"),
+        m_folder.isEmpty() ? QDir::homePath() : m_folder, rle + QStringLiteral(";;") + cells, &selected,
+        QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty())
+        return {};
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    // An ending of its own says the format; else the filter chosen does,
+    // and gives the ending where there is none.
+    std::optional<pattern::Format> format;
+    if (suffix != QLatin1String("rle") && suffix != QLatin1String("cells")) {
+        format = selected == cells ? pattern::Format::Plaintext : pattern::Format::Rle;
+        if (suffix.isEmpty())
+            path += *format == pattern::Format::Plaintext ? QStringLiteral(".cells") : QStringLiteral(".rle");
+    }
+    if (!confirmReplace(path) || !saveFile(path, format))
+        return {};
+    return QStringLiteral("Gespeichert: ") + quote(QFileInfo(path).fileName());
+}
+
+QString TFieldCommands::saveAnimationDialog()
+{
+    QString path = QFileDialog::getSaveFileName(m_window, QStringLiteral("Animation speichern"),
+        m_folder.isEmpty() ? QDir::homePath() : m_folder, QStringLiteral("GIF-Animation (*.gif)"), nullptr,
+        QFileDialog::DontConfirmOverwrite);
+    if (path.isEmpty())
+        return {};
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".gif");
+    if (!confirmReplace(path) || !saveAnimation(path))
+        return {};
+    return QStringLiteral("Animation gespeichert: ") + quote(QFileInfo(path).fileName());
+}
