@@ -48,6 +48,26 @@ namespace {
 
 class Window : public windowtest::Fixture<> { };
 
+// What the screen shows of a widget of the window: what was painted, not a
+// fresh paint as QWidget::grab() would make.
+QImage shownOnScreen(const QWidget *widget)
+{
+    const QRect on(widget->mapTo(frmMain, QPoint(0, 0)), widget->size());
+    return frmMain->screen()
+        ->grabWindow(frmMain->windowHandle()->winId(), on.x(), on.y(), on.width(), on.height())
+        .toImage()
+        .convertToFormat(QImage::Format_RGB32);
+}
+
+int differingPixels(const QImage &a, const QImage &b)
+{
+    int differing = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            differing += a.pixel(x, y) != b.pixel(x, y);
+    return differing;
+}
+
 TEST_F(Window, LayoutAsDescribed)
 {
     EXPECT_TRUE(warnings.isEmpty()) << warnings.join('\n').toStdString();
@@ -220,12 +240,7 @@ TEST_F(Window, RunLinesLookAsWholeText)
             SCOPED_TRACE(shown.join(QStringLiteral(" | ")).toStdString());
             lines->setLines(shown);
             deliverEvents();
-            const QRect on(lines->mapTo(frmMain, QPoint(0, 0)), lines->size());
-            const QImage drawn
-                = frmMain->screen()
-                      ->grabWindow(frmMain->windowHandle()->winId(), on.x(), on.y(), on.width(), on.height())
-                      .toImage()
-                      .convertToFormat(QImage::Format_RGB32);
+            const QImage drawn = shownOnScreen(lines);
             QImage whole(drawn.size(), QImage::Format_RGB32);
             whole.setDevicePixelRatio(frmMain->devicePixelRatio());
             whole.fill(drawn.pixel(drawn.width() - 1, drawn.height() - 1));
@@ -236,11 +251,7 @@ TEST_F(Window, RunLinesLookAsWholeText)
                 painter.drawText(
                     QPointF(0, lines->lineRect(i).top() + lines->fontMetrics().ascent()), shown[i]);
             painter.end();
-            int differing = 0;
-            for (int y = 0; y < drawn.height(); ++y)
-                for (int x = 0; x < drawn.width(); ++x)
-                    differing += drawn.pixel(x, y) != whole.pixel(x, y);
-            EXPECT_EQ(differing, 0);
+            EXPECT_EQ(differingPixels(drawn, whole), 0);
         }
     }
     lines->setFont(before);
@@ -259,19 +270,10 @@ TEST_F(Window, RunPlotTicksLookAsAWholePaint)
         deliverEvents();
     }
     ASSERT_GE(plot->series().size(), 10u);
-    const QRect on(plot->mapTo(frmMain, QPoint(0, 0)), plot->size());
-    const QImage shown
-        = frmMain->screen()
-              ->grabWindow(frmMain->windowHandle()->winId(), on.x(), on.y(), on.width(), on.height())
-              .toImage()
-              .convertToFormat(QImage::Format_RGB32);
+    const QImage shown = shownOnScreen(plot);
     const QImage whole = plot->grab().toImage().convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(shown.size(), whole.size());
-    int differing = 0;
-    for (int y = 0; y < shown.height(); ++y)
-        for (int x = 0; x < shown.width(); ++x)
-            differing += shown.pixel(x, y) != whole.pixel(x, y);
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingPixels(shown, whole), 0);
 }
 
 // A mnemonic clicks its button at once, and every press counts, key
