@@ -142,10 +142,10 @@ private:
     // The first of files that holds a pattern; empty names are files
     // elsewhere.
     bool openFiles(const QList<QByteArray> &files, const QString &source);
-    // A regular file's text, up to what the reader takes; the reason where
-    // it cannot be read, else empty.
     // "N von 1920 Zellen lebendig" for the field now in A.
     static QString aliveText();
+    // A regular file's text, up to what the reader takes; the reason where
+    // it cannot be read, else empty.
     static QString readFile(const QByteArray &path, std::string &text);
     // A file's name as a message quotes it.
     static QString shownName(const QByteArray &path);
