@@ -181,6 +181,9 @@ void TFieldCommands::tell(bool problem, const QString &text)
         m_message->close();
     auto *box = new QMessageBox(problem ? QMessageBox::Warning : QMessageBox::Information,
         QStringLiteral("tavik"), text, QMessageBox::Ok, m_window);
+    // Names, rules and remarks come from outside: plain text, never
+    // markup that Qt would guess and render, links and all.
+    box->setTextFormat(Qt::PlainText);
     box->setAttribute(Qt::WA_DeleteOnClose);
     m_message = box;
     // Window-modal, without a loop of its own: the animation goes on, and

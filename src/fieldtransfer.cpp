@@ -375,6 +375,12 @@ bool TFieldCommands::writeFile(const QString &path, const std::string &bytes)
                 why = QStringLiteral("Den Ordner %1 gibt es nicht.").arg(quote(folder));
             else
                 why = QStringLiteral("Im Ordner %1 lässt sich nichts anlegen: %2").arg(quote(folder), why);
+        } else if (!outcome.backupFolder.empty()) {
+            // Whole, however long, as the backup's name below.
+            const QString folder = QFile::decodeName(QByteArray::fromStdString(outcome.backupFolder));
+            why = QStringLiteral("Für den alten Inhalt lässt sich im Ordner „%1“ keine Sicherung anlegen: %2 "
+                                 "Die Datei ist unverändert.")
+                      .arg(folder, why);
         }
         if (!outcome.backup.empty())
             // Whole, however long: the user needs it to find the old content.
@@ -396,6 +402,8 @@ bool TFieldCommands::confirmReplace(const QString &path)
         QStringLiteral("%1 gibt es schon im Ordner %2.\n\nSoll die Datei ersetzt werden?")
             .arg(quote(info.fileName()), quote(info.absolutePath())),
         QMessageBox::NoButton, m_window);
+    // A name is the user's, never markup.
+    box.setTextFormat(Qt::PlainText);
     QPushButton *replace = box.addButton(QStringLiteral("&Ersetzen"), QMessageBox::AcceptRole);
     QPushButton *cancel = box.addButton(QStringLiteral("&Abbrechen"), QMessageBox::RejectRole);
     // Enter alone never replaces a file.

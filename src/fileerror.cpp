@@ -9,6 +9,8 @@ std::string reason(int error)
     switch (error) {
     case notRegular:
         return "Das ist keine gewöhnliche Datei.";
+    case readOnly:
+        return "Die Datei ist schreibgeschützt.";
     case ENOENT:
         return "Die Datei gibt es nicht.";
     case EISDIR:

@@ -10,6 +10,9 @@ namespace fileerror {
 // regular file (a FIFO, a device, a socket), which tavik neither reads nor
 // overwrites.
 inline constexpr int notRegular = -1;
+// Nor this: the file is the user's own, but its owner may not write it
+// (mode 0444, say), which tavik keeps as it is, as editors do.
+inline constexpr int readOnly = -2;
 
 // One sentence, ending with a full stop.
 std::string reason(int error);

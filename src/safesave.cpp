@@ -99,7 +99,7 @@ bool hasAttributes(const std::string &path)
 
 Outcome failed(int error, std::string folder = {}, std::string backup = {})
 {
-    return {error, std::move(folder), std::move(backup)};
+    return {error, std::move(folder), std::move(backup), {}};
 }
 
 // Writes a file that was not there: under a temporary name, then renamed,
@@ -152,18 +152,37 @@ bool replaceByRename(
     return true;
 }
 
+// Makes folder and those above it that are missing, each closed to others.
+// False, with errno and the folder that could not be made, where it fails.
+bool makeFolders(const std::string &folder, std::string &failedFolder)
+{
+    if (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST)
+        return true;
+    if (errno == ENOENT && folder != "/" && folder != "." && makeFolders(folderOf(folder), failedFolder)
+        && (::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST))
+        return true;
+    if (failedFolder.empty())
+        failedFolder = folder;
+    return false;
+}
+
 // Copies what the open file holds into a new backup file; its name in
-// backup. False, with errno and no backup left, where it fails.
-bool makeBackup(int from, const std::string &path, std::string &backup)
+// backup. False, with errno and no backup left, where it fails; where no
+// backup file could be made at all, the folder that failed last is in
+// failedFolder.
+bool makeBackup(int from, const std::string &path, std::string &backup, std::string &failedFolder)
 {
     Fd to;
     for (const std::string &folder : {folderOf(path), fallbackFolder()}) {
         if (folder.empty())
             continue;
-        ::mkdir(folder.c_str(), 0700);
+        failedFolder.clear();
+        if (!makeFolders(folder, failedFolder))
+            continue;
         to.reset(makeTemporary(folder, backup, 0600));
         if (to.get() >= 0)
             break;
+        failedFolder = folder;
     }
     if (to.get() < 0)
         return false;
@@ -200,14 +219,38 @@ Outcome overwriteInPlace(const std::string &path, std::string_view bytes)
     Fd fd(::open(path.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC));
     if (fd.get() < 0)
         return failed(errno);
-    std::string backup;
-    if (!makeBackup(fd.get(), path, backup))
-        return failed(errno);
+    std::string backup, failedFolder;
+    if (!makeBackup(fd.get(), path, backup, failedFolder)) {
+        Outcome outcome = failed(errno);
+        outcome.backupFolder = failedFolder;
+        return outcome;
+    }
     if (!writeAll(fd.get(), bytes) || ::ftruncate(fd.get(), off_t(bytes.size())) != 0
         || ::fsync(fd.get()) != 0 || !fd.close())
         return failed(errno, {}, backup);
     ::unlink(backup.c_str());
     return {};
+}
+
+// Where a symbolic link that leads nowhere yet would lead: the last link
+// of a chain followed to its end. False, with errno, where the chain goes
+// round in circles.
+bool danglingTarget(std::string &path)
+{
+    // As many links as the kernel follows before it gives up.
+    for (int links = 0; links < 40; ++links) {
+        struct stat link;
+        if (::lstat(path.c_str(), &link) != 0 || !S_ISLNK(link.st_mode))
+            return true;
+        std::string target(PATH_MAX, '\0');
+        const ssize_t n = ::readlink(path.c_str(), target.data(), target.size());
+        if (n < 0)
+            return false;
+        target.resize(std::size_t(n));
+        path = target.starts_with('/') ? target : folderOf(path) + "/" + target;
+    }
+    errno = ELOOP;
+    return false;
 }
 
 } // namespace
@@ -225,24 +268,20 @@ Outcome write(const std::string &path, std::string_view bytes)
 {
     struct stat old;
     if (::stat(path.c_str(), &old) != 0) {
-        const int error = errno;
-        struct stat link;
-        if (error != ENOENT)
-            return failed(error);
-        // A link that leads nowhere yet: the file it names is made.
-        if (::lstat(path.c_str(), &link) == 0) {
-            Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOCTTY | O_CLOEXEC, 0666));
-            if (fd.get() < 0 || !writeAll(fd.get(), bytes) || ::fsync(fd.get()) != 0 || !fd.close())
-                return failed(errno);
-            return {};
-        }
-        const std::string folder = folderOf(path);
+        if (errno != ENOENT)
+            return failed(errno);
+        // A link that leads nowhere yet: the file it names is made, as any
+        // new file is, and the link stays a link.
+        std::string target = path;
+        if (!danglingTarget(target))
+            return failed(errno);
+        const std::string folder = folderOf(target);
         struct stat dir;
         if (::stat(folder.c_str(), &dir) != 0)
             return failed(errno, folder);
         if (!S_ISDIR(dir.st_mode))
             return failed(ENOTDIR, folder);
-        return writeNew(path, bytes);
+        return writeNew(target, bytes);
     }
     if (S_ISDIR(old.st_mode))
         return failed(EISDIR);
@@ -254,6 +293,12 @@ Outcome write(const std::string &path, std::string_view bytes)
     if (!::realpath(path.c_str(), resolved))
         return failed(errno);
     const std::string file = resolved;
+    // A file its owner has made read-only is kept as it is, as editors
+    // keep it; the rename below would replace it all the same.
+    if (::faccessat(AT_FDCWD, file.c_str(), W_OK, AT_EACCESS) != 0) {
+        const bool own = errno == EACCES && old.st_uid == ::geteuid() && !(old.st_mode & S_IWUSR);
+        return failed(own ? fileerror::readOnly : errno);
+    }
     Outcome outcome;
     if (old.st_nlink == 1 && old.st_uid == ::geteuid() && !hasAttributes(file)
         && ::access(folderOf(file).c_str(), W_OK) == 0 && replaceByRename(file, old, bytes, outcome))

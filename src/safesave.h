@@ -28,13 +28,19 @@ struct Outcome {
     // Where the old content is kept, where a failure came after the file
     // had begun to change; empty where the old file is as it was.
     std::string backup;
+    // Where no backup of the old content could be made, so that the file
+    // was left as it was: the folder tried last, whose error this is.
+    std::string backupFolder;
 
     bool ok() const { return error == 0; }
 };
 
 // Writes bytes to the file at path, which may be a symbolic link to it. A
 // path that names something other than a regular file or nothing fails
-// with EISDIR for a folder and fileerror::notRegular for anything else.
+// with EISDIR for a folder and fileerror::notRegular for anything else; a
+// file of the writer's own that its owner may not write, with
+// fileerror::readOnly. A link that leads nowhere yet makes the file it
+// names.
 Outcome write(const std::string &path, std::string_view bytes);
 
 // Where backups go when the file's own folder is closed to the writer.

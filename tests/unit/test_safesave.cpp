@@ -265,6 +265,111 @@ TEST_F(SafeSave, AFolderClosedToTheWriter)
     EXPECT_TRUE(namesIn(cache + "/tavik").empty()) << "the backup is gone";
 }
 
+// A file of one's own that its owner may not write is kept as it is, as
+// editors keep it; root may write anything, so the case runs as nobody in
+// a folder of nobody's.
+TEST_F(SafeSave, OnesOwnReadOnlyFileIsRefusedUnchanged)
+{
+    const std::string own = at("own");
+    fs::create_directory(own);
+    const std::string file = own + "/read-only.rle";
+    put(file, "old\n");
+    ::chmod(file.c_str(), 0444);
+    const auto body = [&] {
+        const safesave::Outcome outcome = safesave::write(file, "new\n");
+        EXPECT_EQ(outcome.error, fileerror::readOnly);
+        EXPECT_TRUE(outcome.backup.empty());
+        EXPECT_EQ(fileerror::reason(outcome.error), "Die Datei ist schreibgeschützt.");
+    };
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(own.c_str(), nobody, nobody), 0);
+        ASSERT_EQ(::chown(file.c_str(), nobody, nobody), 0);
+        asNobody(body);
+    } else {
+        body();
+    }
+    EXPECT_EQ(contentOf(file), "old\n");
+    EXPECT_EQ(statOf(file).st_mode & 07777, 0444u);
+    EXPECT_EQ(namesIn(own), std::vector<std::string> {"read-only.rle"});
+}
+
+// A symbolic link that leads nowhere yet: the file it names is made, the
+// link stays, whether it points near or far, or through another link.
+TEST_F(SafeSave, ADanglingLinkMakesItsTarget)
+{
+    fs::create_directory(at("far"));
+    struct Case {
+        const char *link;
+        std::string target; // as the link holds it
+        std::string made; // the file that appears
+    };
+    const Case cases[] = {
+        {"near.rle", "near-target.rle", at("near-target.rle")},
+        {"far.rle", at("far/far-target.rle"), at("far/far-target.rle")},
+        {"up.rle", "far/../up-target.rle", at("up-target.rle")},
+        {"chain.rle", "near-link", at("chain-target.rle")},
+    };
+    fs::create_symlink("chain-target.rle", at("near-link"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.link);
+        fs::create_symlink(c.target, at(c.link));
+        const safesave::Outcome outcome = safesave::write(at(c.link), "new\n");
+        ASSERT_TRUE(outcome.ok()) << fileerror::reason(outcome.error);
+        EXPECT_TRUE(fs::is_symlink(at(c.link)));
+        EXPECT_EQ(fs::read_symlink(at(c.link)), c.target);
+        EXPECT_EQ(contentOf(c.made), "new\n");
+        EXPECT_FALSE(fs::is_symlink(c.made));
+    }
+    // A link into a folder that is not there names that folder.
+    fs::create_symlink("nowhere/p.rle", at("lost.rle"));
+    const safesave::Outcome lost = safesave::write(at("lost.rle"), "new\n");
+    EXPECT_EQ(lost.error, ENOENT);
+    EXPECT_EQ(lost.folder, at("nowhere"));
+}
+
+// A file the user may write in a folder the user may not, where the cache
+// folder for its backup is not there yet: the folders are made, deep as
+// they must be, and the file saved. Where none can be made, the file stays
+// as it was, and the outcome names the folder that failed, not the file.
+TEST_F(SafeSave, ABackupFolderIsMadeOrItsFailureTold)
+{
+    const std::string closed = at("closed");
+    fs::create_directory(closed);
+    const std::string file = closed + "/open.rle";
+    put(file, "old\n");
+    ::chmod(file.c_str(), 0666);
+    const std::string home = at("home"), shutHome = at("shut-home");
+    fs::create_directory(home);
+    fs::create_directory(shutHome);
+    const auto body = [&] {
+        ::unsetenv("XDG_CACHE_HOME");
+        ::setenv("HOME", shutHome.c_str(), 1);
+        const safesave::Outcome refused = safesave::write(file, "new\n");
+        EXPECT_EQ(refused.error, EACCES);
+        EXPECT_EQ(refused.backupFolder, shutHome + "/.cache");
+        EXPECT_TRUE(refused.backup.empty());
+        EXPECT_TRUE(refused.folder.empty());
+        EXPECT_EQ(contentOf(file), "old\n");
+
+        ::setenv("HOME", home.c_str(), 1);
+        const safesave::Outcome saved = safesave::write(file, "new\n");
+        EXPECT_TRUE(saved.ok()) << fileerror::reason(saved.error);
+        EXPECT_EQ(contentOf(file), "new\n");
+    };
+    ::chmod(shutHome.c_str(), 0555);
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::chown(home.c_str(), nobody, nobody), 0);
+        ::chmod(closed.c_str(), 0555);
+        asNobody(body);
+    } else {
+        ::chmod(closed.c_str(), 0555);
+        body();
+    }
+    EXPECT_EQ(contentOf(file), "new\n");
+    EXPECT_TRUE(namesIn(home + "/.cache/tavik").empty()) << "the backup is gone";
+    EXPECT_EQ(namesIn(closed), std::vector<std::string> {"open.rle"});
+}
+
 // A full disk: a file saved by rename stays as it was; one saved in place
 // that runs out of room half-way has its old content in the backup, which
 // the outcome names. Needs a small file system of its own, which root can

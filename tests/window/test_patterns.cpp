@@ -19,6 +19,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMessageBox>
@@ -594,6 +595,53 @@ TEST_F(Patterns, HugeClipboardTextAndRulesAreRefusedShort)
     EXPECT_LT(took.elapsed(), 3000);
     EXPECT_EQ(alive(A), 1);
     EXPECT_LT(shownMessage().size(), 400u) << shownMessage().substr(0, 400);
+}
+
+// What comes from outside (a rule, a remark, a file's name) is shown as
+// plain text, in the messages and in the question before a file is
+// replaced: never as markup that Qt would guess and render, links and all.
+TEST_F(Patterns, OutsideTextIsShownAsPlainText)
+{
+    frmMain->btnStoppClick();
+    const auto label = [](QMessageBox *box) {
+        return box ? box->findChild<QLabel *>(QStringLiteral("qt_msgbox_label")) : nullptr;
+    };
+    struct Case {
+        const char *what;
+        QString name;
+        QByteArray content;
+        QString shown; // a piece of the message, as the user reads it
+    };
+    const Case cases[] = {
+        {"a link in a rule", "rule.rle", "x = 1, y = 1, rule = <a href=https://example.org>Hilfe</a>\no!\n",
+            "<a href=https://example.org>Hilfe</a>"},
+        {"a heading in a name", "<h1>GROSS.rle", "no pattern", "„<h1>GROSS.rle“"},
+        {"an entity in a name", "&amp;.rle", "no pattern", "„&amp;.rle“"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        frmMain->commands->openFile(file(c.name, c.content));
+        QMessageBox *box = frmMain->commands->message();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        ASSERT_TRUE(label(box));
+        EXPECT_EQ(label(box)->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(box->text().contains(c.shown)) << box->text().toStdString();
+        dismissMessage();
+    }
+
+    const QString existing = file("<big>GROSS.rle", "o!\n");
+    bool asked = false;
+    QTimer::singleShot(0, frmMain, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        ASSERT_TRUE(box);
+        asked = true;
+        EXPECT_EQ(box->textFormat(), Qt::PlainText);
+        EXPECT_TRUE(box->text().startsWith("„<big>GROSS.rle“")) << box->text().toStdString();
+        box->reject();
+    });
+    EXPECT_FALSE(frmMain->commands->confirmReplace(existing));
+    EXPECT_TRUE(asked);
 }
 
 // Save as, through its dialog: a name that would replace a file, typed with
