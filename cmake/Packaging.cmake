@@ -4,13 +4,11 @@
 # A distribution's package (debian/ for Debian) takes it from there.
 include(GNUInstallDirs)
 set(TAVIK_DEVELOPERS "The tavik developers")
-# The project has no address of its own: its home page and bug tracker are
-# what whoever publishes it gives here. The metainfo links them, and takes
-# its screenshot from the home page, where docs/screenshot.png is to be put
-# as screenshot.png. Debian's package passes its own Homepage and
-# Bug-Database (debian/rules). AppStream 1.0 (Debian 13) wants a home page.
-set(TAVIK_HOMEPAGE "" CACHE STRING "Home page of the project, for the metainfo; docs/screenshot.png is published there")
-set(TAVIK_BUG_TRACKER "" CACHE STRING "Where bugs are reported, for the metainfo")
+# The metainfo links the home page and the bug tracker (TAVIK_HOMEPAGE and
+# TAVIK_BUG_TRACKER, set in CMakeLists.txt), and takes its screenshot from
+# the home page, where docs/screenshot.png is to be put as screenshot.png.
+# Debian's package passes its own Homepage and Bug-Database (debian/rules).
+# AppStream 1.0 (Debian 13) wants a home page.
 set(TAVIK_METAINFO_LINKS "")
 if(TAVIK_HOMEPAGE)
   set(homepage_folder ${TAVIK_HOMEPAGE})
