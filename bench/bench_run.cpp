@@ -115,8 +115,8 @@ void BM_PanelWords(benchmark::State &state)
     }
     for (auto _ : state) {
         std::string line = words::generation(run.generation());
-        line += words::aliveCells(run.alive());
-        line += words::changedCells(run.changed());
+        line += words::alive(run.alive());
+        line += words::changed(run.changed());
         line += words::end(run.end());
         benchmark::DoNotOptimize(line);
     }

@@ -4,6 +4,7 @@
 // and a random field's run saved as an animated GIF.
 #include "animationexport.h"
 #include "fieldcommands.h"
+#include "generations.h"
 #include "umain.h"
 #include "unittavik.h"
 

@@ -7,9 +7,11 @@ namespace words {
 
 std::string_view cell(bool alive) { return alive ? aliveCell : deadCell; }
 
+std::string_view animation(bool running) { return running ? "Animation läuft" : "angehalten"; }
+
 std::string generation(std::int64_t n) { return "Generation " + std::to_string(n); }
 
-std::string aliveCells(int n)
+std::string alive(int n)
 {
     return std::to_string(n) + " von " + std::to_string(unittavik::Columns * unittavik::Rows)
         + " Zellen lebendig";
@@ -17,10 +19,10 @@ std::string aliveCells(int n)
 
 std::string aliveIn(const unittavik::RAUM &field)
 {
-    return aliveCells(int(std::count(std::begin(field.cells), std::end(field.cells), true)));
+    return alive(int(std::count(std::begin(field.cells), std::end(field.cells), true)));
 }
 
-std::string changedCells(int n)
+std::string changed(int n)
 {
     if (n == 0)
         return "keine Zelle geändert";

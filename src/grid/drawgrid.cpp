@@ -66,14 +66,14 @@ void TDrawGrid::setGridLineColor(const QColor &c)
 
 // The layout for a painter's device transform, which scales widget
 // coordinates and moves them by the widget's corner.
-GridLayout TDrawGrid::layout(const QTransform &toDevice) const
+GridGeometry TDrawGrid::layout(const QTransform &toDevice) const
 {
     return layOutGrid(QPointF(toDevice.dx(), toDevice.dy()), toDevice.m11(), toDevice.m22(), size(),
         frameWidth(), contentsRect().topLeft(), QSize(m_colWidth, m_rowHeight), m_cols, m_rows);
 }
 
 // On screen: the window's scale, and the grid's place in the window.
-GridLayout TDrawGrid::layout() const
+GridGeometry TDrawGrid::layout() const
 {
     const qreal s = devicePixelRatioF();
     const QPointF corner = QPointF(mapTo(window(), QPoint(0, 0))) * s;
@@ -88,7 +88,7 @@ QRect TDrawGrid::cellRect(int col, int row) const
 
 QPoint TDrawGrid::cellAt(QPointF pos) const
 {
-    const GridLayout g = layout();
+    const GridGeometry g = layout();
     const QPoint pixel = g.pixelAt(pos);
     if (!g.cells.contains(pixel))
         return {-1, -1};
@@ -105,27 +105,36 @@ void TDrawGrid::InvalidateCell(int col, int row)
 {
     // The first mark since the last paint asks the event loop for one.
     if (m_invalid.isEmpty())
-        QMetaObject::invokeMethod(this, &TDrawGrid::Update, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TDrawGrid::paintInvalidated, Qt::QueuedConnection);
     m_invalid += QRect(col, row, 1, 1);
 }
 
-void TDrawGrid::Update()
+void TDrawGrid::paintInvalidated()
 {
     if (m_invalid.isEmpty())
         return;
     // From cells to pixels once for all the marks, not once a mark: the
     // layout takes a while to work out.
-    const GridLayout g = layout();
+    const GridGeometry g = layout();
     QRegion area;
     for (const QRect &block : std::exchange(m_invalid, QRegion()))
         area += g.widgetRectOver(g.pixelsOf(block));
     repaint(area);
 }
 
+QImage TDrawGrid::picture(const CellPainter &paint)
+{
+    const QRect cells = cellRect(0, 0).united(cellRect(m_cols - 1, m_rows - 1));
+    m_painter = &paint;
+    const QImage image = grab(cells).toImage();
+    m_painter = nullptr;
+    return image;
+}
+
 void TDrawGrid::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
-    const GridLayout g = layout(p.deviceTransform());
+    const GridGeometry g = layout(p.deviceTransform());
     // The device pixels to paint: those Qt clips the paint to and will
     // show, each of them whatever a full paint gives it; without such a
     // clip, the whole control.
@@ -171,7 +180,11 @@ void TDrawGrid::paintEvent(QPaintEvent *)
         for (int r = r0; r <= r1; ++r)
             for (int c = c0; c <= c1; ++c) {
                 const bool current = c == m_current.x() && r == m_current.y();
-                emit drawCell(c, r, rectOf(c, r), current ? gdSelected | focus : TGridDrawState());
+                const TGridDrawState state = current ? gdSelected | focus : TGridDrawState();
+                if (m_painter)
+                    (*m_painter)(c, r, rectOf(c, r), state);
+                else
+                    emit drawCell(c, r, rectOf(c, r), state);
             }
 
         // Each cell's line along its right and bottom edge. A column of
@@ -194,7 +207,7 @@ void TDrawGrid::paintEvent(QPaintEvent *)
 // and light along the bottom and the right (the other way round when
 // raised), the light sides running into the corners they share with the
 // dark ones.
-void TDrawGrid::paintFrame(const GridLayout &g)
+void TDrawGrid::paintFrame(const GridGeometry &g)
 {
     QColor topLeft = palette().dark().color(), bottomRight = palette().light().color();
     if (frameShadow() == QFrame::Raised)
@@ -217,7 +230,7 @@ void TDrawGrid::trySelect(int col, int row)
     emit selectCell(col, row, CanSelect);
     // The handler may have changed what the target cell shows, whether the
     // move went through or not, and whether or not it was current already.
-    const GridLayout g = layout();
+    const GridGeometry g = layout();
     update(g.widgetRectOver(g.pixelsOf(QRect(col, row, 1, 1))));
     if (CanSelect && m_current != QPoint(col, row)) {
         update(g.widgetRectOver(g.pixelsOf(QRect(m_current, QSize(1, 1)))));
@@ -299,7 +312,7 @@ void TDrawGrid::dragTo(QPoint pixel)
 {
     // Twice the device pixel coordinates: pixel centres are odd, cell edges
     // even, and all the arithmetic is exact.
-    const GridLayout g = layout();
+    const GridGeometry g = layout();
     const qint64 u0 = 2 * m_dragPos.x() + 1, v0 = 2 * m_dragPos.y() + 1;
     const qint64 u1 = 2 * pixel.x() + 1, v1 = 2 * pixel.y() + 1;
     int c = g.colAt(m_dragPos.x()), r = g.rowAt(m_dragPos.y());
@@ -391,7 +404,7 @@ void TDrawGrid::keyPressEvent(QKeyEvent *event)
 
 void TDrawGrid::moveTo(int col, int row)
 {
-    const GridLayout g = layout();
+    const GridGeometry g = layout();
     update(g.widgetRectOver(g.pixelsOf(QRect(m_current, QSize(1, 1)))));
     m_current = {col, row};
     update(g.widgetRectOver(g.pixelsOf(QRect(m_current, QSize(1, 1)))));

@@ -9,12 +9,15 @@
 
 #include <QColor>
 #include <QFrame>
+#include <QImage>
 #include <QPoint>
 #include <QPointF>
 #include <QRect>
 #include <QRegion>
 #include <QSize>
 #include <QString>
+
+#include <functional>
 
 class TGridSpeech;
 
@@ -63,22 +66,33 @@ public:
     // - Qt's update() of a rectangle, for what the grid changes itself: the
     //   cell a selection reached and the one it left. The event loop paints
     //   them with whatever else is due.
-    // - InvalidateCell() and Update(), for an owner that has changed some
-    //   cells: it marks each one, and Update() paints just those, at once.
-    //   A timer tick changes a few cells and should show them before it
-    //   returns, so that the picture never trails the field it computed, and
-    //   cost nothing where it changed none.
+    // - InvalidateCell() and paintInvalidated(), for an owner that has
+    //   changed some cells: it marks each one, and paintInvalidated() paints
+    //   just those, at once. A timer tick changes a few cells and should
+    //   show them before it returns, so that the picture never trails the
+    //   field it computed, and cost nothing where it changed none.
     // - Repaint(), for an owner that has changed everything: the whole grid,
     //   at once.
 
-    // Invalidates the whole grid and paints it before returning.
+    // Invalidates the whole grid and paints it before returning. The name
+    // and its case are the draw grid's of the component library the window
+    // was designed on, where Repaint is the immediate paint; it is not
+    // QWidget::repaint(), which it calls.
     void Repaint();
-    // Marks a cell to be painted again: by the next Update(), or else once
-    // the event loop runs.
+    // Marks a cell to be painted again: by the next paintInvalidated(), or
+    // else once the event loop runs.
     void InvalidateCell(int col, int row);
     // Paints the cells marked since the last paint, before returning; does
     // nothing when there are none.
-    void Update();
+    void paintInvalidated();
+
+    // A cell's paint in place of the drawCell handler's, for a picture.
+    using CellPainter = std::function<void(int ACol, int ARow, const QRect &ARect, TGridDrawState AState)>;
+    // The cells' picture (from the first cell's corner to the last one's)
+    // exactly as the grid paints them on screen, lines and all, with paint
+    // in place of the drawCell handler: a picture of cells the owner does
+    // not show. Nothing on screen changes.
+    QImage picture(const CellPainter &paint);
 
     // Does what a left click on the cell does: tries to make it the current
     // one. For assistive technology, which acts on cells without a pointer.
@@ -128,11 +142,11 @@ protected:
 
 private:
     // The layout for a painter's device transform, and the one on screen.
-    GridLayout layout(const QTransform &toDevice) const;
-    GridLayout layout() const;
+    GridGeometry layout(const QTransform &toDevice) const;
+    GridGeometry layout() const;
 
     QPointF pointerPos(const QMouseEvent *event) const;
-    void paintFrame(const GridLayout &g);
+    void paintFrame(const GridGeometry &g);
     void trySelect(int col, int row);
     // Makes a cell the current one without trying to select it: the owner
     // hears nothing of it.
@@ -151,4 +165,5 @@ private:
     QRegion m_invalid; // the cells marked by InvalidateCell and not painted since, in cells, not pixels
     TCanvas m_canvas;
     TGridSpeech *m_speech; // what assistive technology hears of the grid, and when
+    const CellPainter *m_painter = nullptr; // paints the cells in place of drawCell while a picture is taken
 };

@@ -22,10 +22,10 @@ int ceilToInt(qreal v)
 // the scale rounded to whole device pixels, at least one; the frame keeps to
 // the control's outer edge as Qt rounds it, and the cells fill what the
 // lines leave, so that two of them differ by a device pixel at most.
-GridLayout layOutGrid(QPointF origin, qreal sx, qreal sy, QSize widget, int rings, QPoint contents,
+GridGeometry layOutGrid(QPointF origin, qreal sx, qreal sy, QSize widget, int rings, QPoint contents,
     QSize pitch, int cols, int rows)
 {
-    GridLayout g;
+    GridGeometry g;
     g.sx = sx;
     g.sy = sy;
     g.origin = origin;
@@ -44,7 +44,7 @@ GridLayout layOutGrid(QPointF origin, qreal sx, qreal sy, QSize widget, int ring
     return g;
 }
 
-int GridLayout::colAt(int x) const
+int GridGeometry::colAt(int x) const
 {
     // A first guess from the mean width, then edge by edge to the column.
     int c = floorToInt((x - map.device.x()) * colsPerPixel);
@@ -55,7 +55,7 @@ int GridLayout::colAt(int x) const
     return c;
 }
 
-int GridLayout::rowAt(int y) const
+int GridGeometry::rowAt(int y) const
 {
     int r = floorToInt((y - map.device.y()) * rowsPerPixel);
     while (rowEdge(r) > y)
@@ -65,13 +65,13 @@ int GridLayout::rowAt(int y) const
     return r;
 }
 
-QRect GridLayout::pixelsOf(const QRect &block) const
+QRect GridGeometry::pixelsOf(const QRect &block) const
 {
     return QRect(QPoint(colEdge(block.left()), rowEdge(block.top())),
         QPoint(colEdge(block.right() + 1) - 1, rowEdge(block.bottom() + 1) - 1));
 }
 
-QPoint GridLayout::pixelAt(QPointF pos) const
+QPoint GridGeometry::pixelAt(QPointF pos) const
 {
     // The pointer sits on a whole device pixel, which comes back from
     // widget coordinates as a whole number give or take the rounding of
@@ -81,7 +81,7 @@ QPoint GridLayout::pixelAt(QPointF pos) const
         floorToInt(origin.x() + pos.x() * sx + tolerance), floorToInt(origin.y() + pos.y() * sy + tolerance));
 }
 
-QRect GridLayout::widgetRectOver(const QRect &pixels) const
+QRect GridGeometry::widgetRectOver(const QRect &pixels) const
 {
     // Qt takes a widget rectangle to the device pixels between its edges'
     // rounded images; edges on or beyond the pixels' own are enough.

@@ -32,7 +32,7 @@ struct DeviceMapping {
 
 // Where the grid's pixels lie on a device: the control, the inside of its
 // frame, the cells and their lines, all on whole device pixels.
-struct GridLayout {
+struct GridGeometry {
     DeviceMapping map; // widget coordinates to device pixels, from the cells' corner
     QPointF origin; // the widget's top left corner on the device, unrounded
     qreal sx, sy; // device pixels per widget pixel
@@ -65,7 +65,7 @@ struct GridLayout {
 // cells begin at contents in the widget, inside a frame of rings rings, on
 // a device that scales the widget's coordinates by sx and sy and puts its
 // top left corner at origin (unrounded).
-GridLayout layOutGrid(QPointF origin, qreal sx, qreal sy, QSize widget, int rings, QPoint contents,
+GridGeometry layOutGrid(QPointF origin, qreal sx, qreal sy, QSize widget, int rings, QPoint contents,
     QSize pitch, int cols, int rows);
 
 // The smallest size, no more than most pixels larger each way, that a

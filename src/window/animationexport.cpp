@@ -1,30 +1,8 @@
 #include "animationexport.h"
 
-#include "run.h"
-
 #include <QHash>
 
 #include <cstdint>
-
-using namespace unittavik;
-
-std::vector<RAUM> generationsToShow(const RAUM &start, int most)
-{
-    std::vector<RAUM> shown {start};
-    RunRecord run(start);
-    std::int64_t last = most;
-    while (run.generation() < last) {
-        RAUM next;
-        SPIEL(shown.back(), next);
-        shown.push_back(next);
-        run.advance(next);
-        if (run.ended() && last == most) {
-            const std::int64_t period = run.end().kind == RunRecord::EndKind::Still ? 1 : 2;
-            last = std::min<std::int64_t>(most, run.end().knownAt() + period);
-        }
-    }
-    return shown;
-}
 
 gifanimation::Gif animationGif(const std::vector<QImage> &pictures)
 {

@@ -14,16 +14,18 @@
 #include <QMouseEvent>
 #include <QWidget>
 
-#include <cstring>
+#include <utility>
 
 using namespace unittavik;
 
 QString TFieldCommands::aliveText() { return QString::fromStdString(words::aliveIn(A)); }
 
-TFieldCommands::TFieldCommands(QWidget *window, TDrawGrid *grid)
+TFieldCommands::TFieldCommands(QWidget *window, Session &session, TDrawGrid *grid, FieldPicture picture)
     : QObject(window)
     , m_window(window)
+    , m_session(session)
     , m_grid(grid)
+    , m_picture(std::move(picture))
 {
     using K = QKeySequence;
     // The commands: caption, keys, and the handler, which returns what a
@@ -66,8 +68,8 @@ TFieldCommands::TFieldCommands(QWidget *window, TDrawGrid *grid)
     contextMenu->addSeparator();
     contextMenu->addActions({actUndo, actRedo});
     connect(contextMenu, &QMenu::aboutToShow, this, [this] {
-        actUndo->setEnabled(m_history.canUndo());
-        actRedo->setEnabled(m_history.canRedo());
+        actUndo->setEnabled(m_session.canUndo());
+        actRedo->setEnabled(m_session.canRedo());
     });
     connect(contextMenu, &QMenu::aboutToHide, this, [this] {
         // The keys work whatever the menu last showed.
@@ -96,47 +98,6 @@ TFieldCommands::TFieldCommands(QWidget *window, TDrawGrid *grid)
     m_grid->installEventFilter(this);
 }
 
-void TFieldCommands::beginChange()
-{
-    // What was put into A without a command (a test's field, say) is
-    // generation 0 of a run of its own.
-    if (const RAUM shown = m_run.field(); std::memcmp(shown.cells, A.cells, sizeof A.cells) != 0)
-        m_run.start(A);
-    m_history.begin(m_run);
-}
-
-void TFieldCommands::change(const std::function<void()> &edit)
-{
-    beginChange();
-    edit();
-    m_history.end(A);
-    m_run.start(A);
-}
-
-void TFieldCommands::changeCell(const std::function<void()> &edit)
-{
-    if (!m_stroke || !m_strokeBegun) {
-        beginChange();
-        m_strokeBegun = m_stroke;
-    }
-    edit();
-    m_history.end(A);
-    m_run.start(A);
-}
-
-void TFieldCommands::generationComputed()
-{
-    const RunRecord before = m_run;
-    m_run.advance(A);
-    // A generation that changed nothing, with none before it in the step,
-    // is left out: the timer computes one on every still field the user
-    // sets (the first Start, leer), and taking it back would show the same
-    // field and stop the animation for nothing.
-    if (m_run.changed() == 0 && !m_history.extendsGenerations())
-        return;
-    m_history.generation(before, m_run);
-}
-
 bool TFieldCommands::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
@@ -145,8 +106,10 @@ bool TFieldCommands::eventFilter(QObject *watched, QEvent *event)
         // A press of the left button on the grid and the drag that follows
         // it are one change, however many cells they invert.
         if (watched == m_grid && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-            m_stroke = event->type() == QEvent::MouseButtonPress;
-            m_strokeBegun = false;
+            if (event->type() == QEvent::MouseButtonPress)
+                m_session.beginStroke();
+            else
+                m_session.endStroke();
         }
         break;
     case QEvent::DragEnter:
@@ -193,17 +156,17 @@ void TFieldCommands::tell(bool problem, const QString &text)
 
 QString TFieldCommands::undo()
 {
-    return historyStep(&FieldHistory::undo, "Rückgängig: ", "Nichts rückgängig zu machen");
+    return historyStep(&Session::undo, "Rückgängig: ", "Nichts rückgängig zu machen");
 }
 
 QString TFieldCommands::redo()
 {
-    return historyStep(&FieldHistory::redo, "Wiederholt: ", "Nichts zu wiederholen");
+    return historyStep(&Session::redo, "Wiederholt: ", "Nichts zu wiederholen");
 }
 
 QString TFieldCommands::historyStep(HistoryStep step, const char *done, const char *none)
 {
-    const std::optional<FieldHistory::StepKind> kind = (m_history.*step)(A, m_run);
+    const std::optional<FieldHistory::StepKind> kind = (m_session.*step)();
     if (!kind)
         return QString::fromUtf8(none);
     if (*kind == FieldHistory::StepKind::Generations)

@@ -1,20 +1,20 @@
 // The commands on the field as a whole: copy, the picture, paste, open,
 // save, undo and redo, each with its keys and all of them in the grid's
 // context menu (the right button, the Menu key or Shift+F10); patterns
-// dropped on the window; the messages that say what went wrong; the record
-// of the run since the user last set the field; and the history of the
-// user's changes and of the generations computed between them, for undo.
+// dropped on the window; and the messages that say what went wrong: what
+// of the field's commands is Qt's. The field, its run and the history for
+// undo are the window's session (session.h).
 //
-// They work on the current generation A of the core. Where a command has
-// put a field into A as a whole, the window hears of it through
-// fieldReplaced(); the commands never call into the window.
+// They work on the session's field, the core's current generation A. Where
+// a command has put a field into A as a whole, the window hears of it
+// through fieldReplaced(); the commands never call into the window.
 //
 // fieldcommands.cpp holds the table of commands, the menu, drop, the
 // messages and the history; fieldtransfer.cpp how patterns come in and go
 // out: the clipboard, files, pipes, and saving.
 #pragma once
 
-#include "history.h"
+#include "session.h"
 
 #include <QImage>
 #include <QList>
@@ -44,9 +44,13 @@ class TFieldCommands : public QObject {
     Q_OBJECT
 
 public:
-    // For the window, whose dialogs and messages they are, and its grid,
-    // whose menu and picture they are.
-    TFieldCommands(QWidget *window, TDrawGrid *grid);
+    // The grid's picture of a field, as the grid paints it on screen.
+    using FieldPicture = std::function<QImage(const unittavik::RAUM &field)>;
+
+    // For the window, whose dialogs and messages they are, its session,
+    // whose field they work on, and its grid, whose menu and picture they
+    // are, with the picture of any field.
+    TFieldCommands(QWidget *window, Session &session, TDrawGrid *grid, FieldPicture picture);
 
     QAction *actCopy; // "Kopieren": the field as RLE text
     QAction *actCopyImage; // "Bild kopieren": the grid's picture as PNG
@@ -57,20 +61,6 @@ public:
     QAction *actUndo; // "Rückgängig"
     QAction *actRedo; // "Wiederholen"
     QMenu *contextMenu;
-
-    // A change of the user's to A, made by edit: one step of the history,
-    // and generation 0 of a new run.
-    void change(const std::function<void()> &edit);
-    // The same for a cell: a press of the left button on the grid and the
-    // drag that follows it are one step, however many cells they invert.
-    void changeCell(const std::function<void()> &edit);
-    // The window has computed the next generation into A. Generations
-    // computed one after another, with no change, undo or redo between
-    // them, are one step of the history, as in Golly.
-    void generationComputed();
-    // The run since the user last set the field (or since the field an
-    // undo or redo put back).
-    const RunRecord &run() const { return m_run; }
 
     // Puts the pattern in a file on the field, as one change; says what
     // went wrong or was lost in a message. False where the field is as it was.
@@ -91,8 +81,9 @@ public:
     // where the old content is kept if the file has begun to change.
     bool saveFile(const QString &path, std::optional<pattern::Format> format = std::nullopt);
     // Writes the run from the field now on as an animated GIF (see
-    // animationexport.h), as saveFile writes; the field, the picture and
-    // the animation stay as they are.
+    // animationexport.h), as saveFile writes; each frame is the grid's
+    // picture of a generation stepped from a copy, so that the field, the
+    // picture and the animation stay as they are.
     bool saveAnimation(const QString &path);
     // Whether a file at path, if there is one, may be replaced: asks the
     // user, with "Abbrechen" as the answer Enter gives.
@@ -131,13 +122,10 @@ private:
     QString undo();
     QString redo();
     // Undo and redo: a step of the history, said with done, or none.
-    using HistoryStep
-        = std::optional<FieldHistory::StepKind> (FieldHistory::*)(unittavik::RAUM &, RunRecord &);
+    using HistoryStep = std::optional<FieldHistory::StepKind> (Session::*)();
     QString historyStep(HistoryStep step, const char *done, const char *none);
 
     bool writeFile(const QString &path, const std::string &bytes);
-    // A change of the user's begins: the history keeps the run as it stands.
-    void beginChange();
     bool openText(const QByteArray &text, const QString &source);
     // The first of files that holds a pattern; empty names are files
     // elsewhere.
@@ -157,11 +145,9 @@ private:
     void showContextMenu(QPoint at);
 
     QWidget *m_window;
+    Session &m_session;
     TDrawGrid *m_grid;
-    FieldHistory m_history;
-    RunRecord m_run;
-    bool m_stroke = false; // the left button is held on the grid
-    bool m_strokeBegun = false; // and has changed the field since it was pressed
+    FieldPicture m_picture;
     QPointer<QMessageBox> m_message;
     QString m_folder; // where the last file was opened or saved
     // A pipe being read.

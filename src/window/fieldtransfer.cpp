@@ -9,6 +9,7 @@
 #include "drawgrid.h"
 #include "fileerror.h"
 #include "fileread.h"
+#include "generations.h"
 #include "pattern.h"
 #include "quote.h"
 #include "safesave.h"
@@ -213,7 +214,7 @@ bool TFieldCommands::openText(const QByteArray &text, const QString &source)
 void TFieldCommands::takePattern(const pattern::Reading &reading, const QString &which)
 {
     // The pattern replaces the whole field.
-    change([&] { copyField(reading.field, A); });
+    m_session.change([&] { copyField(reading.field, A); });
     emit fieldReplaced();
     QString said = which;
     if (const std::string remarks = pattern::remarks(reading); !remarks.empty())
@@ -340,18 +341,9 @@ bool TFieldCommands::saveFile(const QString &path, std::optional<pattern::Format
 
 bool TFieldCommands::saveAnimation(const QString &path)
 {
-    const std::vector<RAUM> shown = generationsToShow(A);
-    // Each generation's picture is the grid's own, painted from A for the
-    // moment of the grab; no event comes in between, and A is as it was
-    // before anything else sees it.
-    const RAUM now = A;
     std::vector<QImage> pictures;
-    pictures.reserve(shown.size());
-    for (const RAUM &field : shown) {
-        A = field;
-        pictures.push_back(gridImage());
-    }
-    A = now;
+    for (const RAUM &field : generationsToShow(A))
+        pictures.push_back(m_picture(field));
     const gifanimation::Gif gif = animationGif(pictures);
     if (!gif.error.empty()) {
         tell(true,

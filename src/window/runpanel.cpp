@@ -24,6 +24,7 @@ constexpr int boundaryMax = 2 * aliveMax;
 constexpr int firstSpan = 32;
 
 QString fromWords(const std::string &text) { return QString::fromStdString(text); }
+QString fromWords(std::string_view text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
 
 } // namespace
 
@@ -404,9 +405,8 @@ TRunPanel::TRunPanel(QWidget *parent)
 
 void TRunPanel::setRun(const RunRecord &run, bool running)
 {
-    QStringList lines = {running ? QStringLiteral("Animation läuft") : QStringLiteral("angehalten"),
-        fromWords(words::generation(run.generation())), fromWords(words::aliveCells(run.alive())),
-        fromWords(words::changedCells(run.changed()))};
+    QStringList lines = {fromWords(words::animation(running)), fromWords(words::generation(run.generation())),
+        fromWords(words::alive(run.alive())), fromWords(words::changed(run.changed()))};
     if (run.ended())
         lines << fromWords(words::end(run.end()));
     linesShown->setLines(lines);

@@ -24,14 +24,16 @@ TfrmMain *frmMain = nullptr;
 
 static QString aliveText() { return QString::fromStdString(words::aliveIn(A)); }
 
-static QString cellWord(bool alive)
+static QString fromWords(std::string_view word)
 {
-    const std::string_view word = words::cell(alive);
     return QString::fromUtf8(word.data(), qsizetype(word.size()));
 }
 
+static QString cellWord(bool alive) { return fromWords(words::cell(alive)); }
+
 TfrmMain::TfrmMain(QWidget *parent)
     : QWidget(parent)
+    , session(A)
 {
     installAccessibleFactory();
     Ui::TfrmMain form;
@@ -63,15 +65,21 @@ TfrmMain::TfrmMain(QWidget *parent)
     // by click, mnemonic or Space alike.
     const std::pair<QPushButton *, std::function<QString()>> spoken[] = {
         {btnNext, [] { return QStringLiteral("Nächster Zeittakt: ") + aliveText(); }},
-        {btnStart, [] { return QStringLiteral("Animation läuft"); }},
-        {btnStopp, [] { return QStringLiteral("angehalten"); }},
+        {btnStart, [] { return fromWords(words::animation(true)); }},
+        {btnStopp, [] { return fromWords(words::animation(false)); }},
         {btnLeer, [] { return QStringLiteral("leer: ") + aliveText(); }},
         {btnZufall, [] { return QStringLiteral("Zufall: ") + aliveText(); }},
     };
     for (const auto &[button, message] : spoken)
         connect(button, &QPushButton::clicked, this, [this, message] { announce(this, message()); });
 
-    commands = new TFieldCommands(this, Spielfeld);
+    // The animation's frames are the grid's pictures of fields that are
+    // not on it.
+    commands = new TFieldCommands(this, session, Spielfeld, [this](const RAUM &field) {
+        return Spielfeld->picture([this, &field](int ACol, int ARow, const QRect &ARect, TGridDrawState) {
+            paintCell(field, ACol, ARow, ARect);
+        });
+    });
     help = new THelpCommands(this, commands->contextMenu);
     // An undo or redo across generations stops the animation, as in Golly.
     connect(commands, &TFieldCommands::generationsTakenBack, this, &TfrmMain::btnStoppClick);
@@ -138,15 +146,20 @@ void TfrmMain::FormClose()
 
 void TfrmMain::SpielfeldDrawCell(int ACol, int ARow, const QRect &ARect, TGridDrawState)
 {
+    paintCell(A, ACol, ARow, ARect);
+}
+
+void TfrmMain::paintCell(const RAUM &field, int ACol, int ARow, const QRect &ARect)
+{
     TCanvas &canvas = Spielfeld->Canvas();
-    canvas.setBrushColor(A(ACol + 1, ARow + 1) ? Qt::black : Qt::white);
+    canvas.setBrushColor(field(ACol + 1, ARow + 1) ? Qt::black : Qt::white);
     canvas.fillRect(ARect);
 }
 
 void TfrmMain::SpielfeldSelectCell(int ACol, int ARow, bool &)
 {
     bool &cell = A(ACol + 1, ARow + 1);
-    commands->changeCell([&cell] { cell = !cell; });
+    session.changeCell([&cell] { cell = !cell; });
     fieldChanged();
     wake();
     // Inverting the cell that already is the current one (a move against
@@ -180,8 +193,8 @@ void TfrmMain::Auswerten()
                 changed = true;
             }
     copyField(B, A);
-    Spielfeld->Update();
-    commands->generationComputed();
+    Spielfeld->paintInvalidated();
+    session.generationComputed();
     // A field the step leaves as it was stays so at every later tick, until
     // something changes A: the timer sleeps till then, so that a still field
     // costs nothing at all. The animation runs on as the user sees it.
@@ -194,7 +207,7 @@ void TfrmMain::Auswerten()
     }
     // The run's end is said once, at the generation where it became known;
     // a field set still (leer, say) is no run that could end.
-    const RunRecord &run = commands->run();
+    const RunRecord &run = session.run();
     const RunRecord::End &end = run.end();
     if (end.knownAt() == run.generation() && !(end.kind == RunRecord::EndKind::Still && end.since == 0))
         announce(this, QString::fromStdString(words::end(end)));
@@ -209,7 +222,7 @@ void TfrmMain::fieldChanged()
 
 void TfrmMain::showRun()
 {
-    pnlRun->setRun(commands->run(), m_running);
+    pnlRun->setRun(session.run(), m_running);
     statusChanged(this);
 }
 
@@ -241,7 +254,7 @@ void TfrmMain::btnStoppClick()
 
 void TfrmMain::btnLeerClick()
 {
-    commands->change([] {
+    session.change([] {
         clearField(A);
         clearField(B);
     });
@@ -250,7 +263,7 @@ void TfrmMain::btnLeerClick()
 
 void TfrmMain::btnZufallClick()
 {
-    commands->change([] { ZUFALL(A); });
+    session.change([] { ZUFALL(A); });
     showWholeField();
 }
 

@@ -7,6 +7,7 @@
 
 #include "drawgrid.h"
 #include "runpanel.h"
+#include "session.h"
 
 #include <QWidget>
 
@@ -34,6 +35,8 @@ public:
     QFrame *pnlBottom;
     TRunPanel *pnlRun; // the run: its generation, counts, end and plot
     QTimer *tmrAnimation; // one generation every 40 ms, running from creation
+    // The field the user works on (A), its run and the history for undo.
+    Session session;
     // Copy, paste, open, save, undo and redo, in the grid's context menu.
     TFieldCommands *commands;
     // The keys at a glance (F1), "Über tavik" and "Über Qt", in the same menu.
@@ -73,6 +76,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // A cell of a field painted as the grid shows it: black or white.
+    void paintCell(const unittavik::RAUM &field, int ACol, int ARow, const QRect &ARect);
     // A field put into A as a whole: painted, the timer awake, listeners told.
     void showWholeField();
     void wake();

@@ -25,7 +25,7 @@ TEST(GridGeometry, EveryScale)
         for (const QPointF origin : {QPointF(0, 0), QPointF(3 * s, 7 * s), QPointF(0.25, 0.75)}) {
             SCOPED_TRACE("scale " + std::to_string(s) + ", origin " + std::to_string(origin.x()) + ", "
                 + std::to_string(origin.y()));
-            const GridLayout g
+            const GridGeometry g
                 = layOutGrid(origin, s, s, widget, rings, QPoint(rings, rings), pitch, cols, rows);
             const int line = std::max(1, qRound(s));
             ASSERT_EQ(g.lineWidth, line);

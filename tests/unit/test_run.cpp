@@ -269,11 +269,11 @@ TEST(Words, AreTheWindowsGerman)
 {
     EXPECT_EQ("Generation 0", words::generation(0));
     EXPECT_EQ("Generation 123456", words::generation(123456));
-    EXPECT_EQ("958 von 1920 Zellen lebendig", words::aliveCells(958));
-    EXPECT_EQ("0 von 1920 Zellen lebendig", words::aliveCells(0));
-    EXPECT_EQ("keine Zelle geändert", words::changedCells(0));
-    EXPECT_EQ("1 Zelle geändert", words::changedCells(1));
-    EXPECT_EQ("37 Zellen geändert", words::changedCells(37));
+    EXPECT_EQ("958 von 1920 Zellen lebendig", words::alive(958));
+    EXPECT_EQ("0 von 1920 Zellen lebendig", words::alive(0));
+    EXPECT_EQ("keine Zelle geändert", words::changed(0));
+    EXPECT_EQ("1 Zelle geändert", words::changed(1));
+    EXPECT_EQ("37 Zellen geändert", words::changed(37));
     EXPECT_EQ("erstarrt seit Generation 14", words::end({EndKind::Still, 14}));
     EXPECT_EQ("Periode 2 seit Generation 3", words::end({EndKind::Period2, 3}));
     EXPECT_EQ("", words::end({}));

@@ -4,6 +4,7 @@
 // goes on until its end has shown one more cycle.
 #include "animationexport.h"
 #include "fieldcommands.h"
+#include "generations.h"
 #include "model.h"
 #include "rings.h"
 #include "umain.h"
@@ -147,7 +148,14 @@ TEST_F(Animation, SavedRunShowsEachGenerationAndLeavesTheWindowAsItWas)
             const RAUM before = A, nextBefore = B;
             const QImage picture = frmMain->commands->gridImage();
             const QString path = folder.filePath("run.gif");
+            // The frames are drawn from the fields given, never through
+            // the window's own paint of A.
+            int handled = 0;
+            const QMetaObject::Connection counting
+                = QObject::connect(frmMain->Spielfeld, &TDrawGrid::drawCell, [&handled] { ++handled; });
             ASSERT_TRUE(frmMain->commands->saveAnimation(path));
+            QObject::disconnect(counting);
+            EXPECT_EQ(handled, 0);
             EXPECT_TRUE(equal(A, before));
             EXPECT_TRUE(equal(B, nextBefore));
             EXPECT_EQ(frmMain->running(), running);

@@ -219,16 +219,16 @@ TEST_F(Patterns, ARunIsOneStepOfUndoAndRedo)
         SCOPED_TRACE(tc.name);
         frmMain->btnStoppClick();
         frmMain->btnLeer->click();
-        const RunRecord empty = frmMain->commands->run();
+        const RunRecord empty = frmMain->session.run();
         // A pattern that changes for some generations, then freezes.
         const RAUM P = someField(21);
         QGuiApplication::clipboard()->setText(QString::fromStdString(pattern::writeRle(P)));
         keys(Qt::Key_V, Qt::ControlModifier);
         ASSERT_TRUE(equal(A, P));
-        const RunRecord began = frmMain->commands->run();
+        const RunRecord began = frmMain->session.run();
         ASSERT_EQ(began.generation(), 0);
         tc.run();
-        const RunRecord ended = frmMain->commands->run();
+        const RunRecord ended = frmMain->session.run();
         const RAUM end = A;
         ASSERT_GT(ended.generation(), 2);
         ASSERT_FALSE(equal(end, P));
@@ -237,7 +237,7 @@ TEST_F(Patterns, ARunIsOneStepOfUndoAndRedo)
         // Each undo and redo, from a running animation.
         const auto expect = [](const RAUM &field, const RunRecord &run, const char *what) {
             SCOPED_TRACE(what);
-            const RunRecord &now = frmMain->commands->run();
+            const RunRecord &now = frmMain->session.run();
             EXPECT_TRUE(equal(A, field));
             EXPECT_TRUE(pictureShowsA());
             EXPECT_EQ(now.generation(), run.generation());
@@ -258,7 +258,7 @@ TEST_F(Patterns, ARunIsOneStepOfUndoAndRedo)
         frmMain->btnStart->click();
         keys(Qt::Key_Y, Qt::ControlModifier);
         expect(end, ended, "redo of the run");
-        EXPECT_EQ(frmMain->commands->run().series().size(), endSeries.size());
+        EXPECT_EQ(frmMain->session.run().series().size(), endSeries.size());
         EXPECT_FALSE(frmMain->running()) << "redo of a run stops the animation";
         EXPECT_FALSE(timer->isActive());
 
@@ -266,7 +266,7 @@ TEST_F(Patterns, ARunIsOneStepOfUndoAndRedo)
         // the animation as it was.
         frmMain->btnStart->click();
         click(3, 3);
-        EXPECT_EQ(frmMain->commands->run().generation(), 0);
+        EXPECT_EQ(frmMain->session.run().generation(), 0);
         undo();
         expect(end, ended, "undo of a click after the run");
         EXPECT_TRUE(frmMain->running()) << "undo of a change leaves the animation running";

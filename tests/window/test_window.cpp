@@ -134,7 +134,7 @@ TEST_F(Window, RunPanelWholeAndLegible)
     RAUM one;
     clearField(one);
     one(10, 5) = true;
-    frmMain->commands->change([&] { copyField(one, A); });
+    frmMain->session.change([&] { copyField(one, A); });
     for (int i = 0; i < 2; ++i)
         frmMain->Auswerten();
     TRunPanel *panel = frmMain->pnlRun;
@@ -263,7 +263,7 @@ TEST_F(Window, RunPlotTicksLookAsAWholePaint)
 {
     frmMain->btnStoppClick();
     ZUFALL(A, 7);
-    frmMain->commands->change([] {});
+    frmMain->session.change([] {});
     TRunPlot *plot = frmMain->pnlRun->plot;
     for (int i = 0; i < 12; ++i) {
         frmMain->Auswerten();
