@@ -32,7 +32,19 @@ std::string reason(int error)
     case ELOOP:
         return "Die Verknüpfung führt im Kreis oder über zu viele Verknüpfungen.";
     case EIO:
-        return "Der Datenträger meldet einen Ein-/Ausgabefehler.";
+        // Not only disks: files of the kernel's (/proc/self/mem) say so too.
+        return "Das System meldet beim Lesen oder Schreiben einen Ein-/Ausgabefehler.";
+    case EAGAIN:
+        return "Die Datei hat jetzt nichts zu lesen und bittet, es später zu versuchen.";
+    case ENXIO:
+    case ENODEV:
+        return "Das ist keine Datei, die sich öffnen lässt, etwa ein Socket oder ein Gerät ohne Treiber.";
+    case ESTALE:
+        return "Die Datei auf dem Netzlaufwerk gibt es so nicht mehr.";
+    case ETIMEDOUT:
+        return "Der Rechner, auf dem die Datei liegt, antwortet nicht.";
+    case EOVERFLOW:
+        return "Die Datei ist zu groß, um sie zu lesen.";
     case ETXTBSY:
     case EBUSY:
         return "Die Datei ist gerade in Gebrauch.";

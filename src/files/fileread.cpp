@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/vfs.h>
+#include <time.h>
 #include <unistd.h>
 
 namespace fileread {
@@ -63,10 +64,17 @@ Opened open(const std::string &path)
 
 int readRegular(int fd, std::size_t limit, std::string &text)
 {
+    // A regular file on a disk never says "later"; one of a file system
+    // that does is asked again a few times, a moment apart, and then given
+    // up: some never have anything (/proc/kmsg, read by root, while the
+    // kernel has nothing to say), and the window must not wait on them.
+    constexpr int tries = 10;
+    constexpr timespec pause {0, 2'000'000};
     int error = 0;
-    while (readSome(fd, limit, text, error) == Step::More) {
-        // A regular file never says "later"; a file system that does is
-        // asked again.
+    for (int left = tries; readSome(fd, limit, text, error) == Step::More;) {
+        if (--left == 0)
+            return EAGAIN;
+        ::nanosleep(&pause, nullptr);
     }
     return error;
 }

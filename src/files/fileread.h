@@ -29,7 +29,8 @@ struct Opened {
 Opened open(const std::string &path);
 
 // Reads a regular file from its start to its end, or up to limit bytes.
-// Returns 0, or the error number.
+// Returns 0, or the error number: EAGAIN for a file that, asked a few
+// times, still has nothing to read now.
 int readRegular(int fd, std::size_t limit, std::string &text);
 
 enum class Step { More, End, Failed };

@@ -113,6 +113,23 @@ TEST_F(FileRead, ReadsNoFurtherThanTheLimit)
     ::close(opened.fd);
 }
 
+// A file that only ever says "try again" (as /proc/kmsg does for root
+// while the kernel has nothing to say) is given up after a few tries, in
+// German, instead of being asked for ever; here a pipe that nobody writes
+// to stands in for it.
+TEST_F(FileRead, AFileThatSaysLaterIsGivenUp)
+{
+    int ends[2];
+    ASSERT_EQ(::pipe2(ends, O_NONBLOCK | O_CLOEXEC), 0);
+    std::string text;
+    EXPECT_EQ(fileread::readRegular(ends[0], 1 << 20, text), EAGAIN);
+    EXPECT_TRUE(text.empty());
+    EXPECT_EQ(
+        fileerror::reason(EAGAIN), "Die Datei hat jetzt nichts zu lesen und bittet, es später zu versuchen.");
+    ::close(ends[0]);
+    ::close(ends[1]);
+}
+
 // Standard input and a pipe a shell hands over (/dev/fd/N) are read as
 // their data comes; a FIFO named by path is not, even with a writer.
 TEST_F(FileRead, GivenPipesAreStreams)
