@@ -154,23 +154,6 @@ Reading read(std::string_view whole)
     return finish(header.rule, size.highest);
 }
 
-std::string formatName(Format format)
-{
-    switch (format) {
-    case Format::Rle:
-        return "RLE";
-    case Format::Plaintext:
-        return "Plaintext";
-    case Format::Life105:
-        return "Life 1.05";
-    case Format::Life106:
-        return "Life 1.06";
-    case Format::Macrocell:
-        return "Macrocell";
-    }
-    return {};
-}
-
 std::string remarks(const Reading &reading)
 {
     std::vector<std::string> out;
