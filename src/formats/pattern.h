@@ -1,14 +1,21 @@
 // Patterns in the formats the cellular-automaton community exchanges: RLE,
 // written exactly as Golly writes a whole 80 x 24 torus; RLE (of two
 // states or more), plaintext (.cells), Life 1.05 and 1.06 and Golly's
-// macrocell read and placed on the field as Golly places them. Without
-// Qt, so that a fuzzer can build it on its own.
+// macrocell read and placed on the field as Golly places them. Here the
+// text is told by its opening to the reader of its format (rle.h,
+// plaintext.h, life.h, macrocell.h), and the pattern placed. The writers
+// (writeRle, writeCells) come with their formats' headers, the table of
+// formats with formats.h. Without Qt, so that a fuzzer can build it on its
+// own.
 //
 // Reading takes time and memory bounded by the size of the field and of
 // the text, never by the counts in it: a run is clipped to the field before
 // a single cell is set, and text longer than maxInput is refused unread.
 #pragma once
 
+#include "formats.h"
+#include "plaintext.h"
+#include "rle.h"
 #include "rulefamily.h"
 #include "unittavik.h"
 
@@ -21,23 +28,6 @@ namespace pattern {
 // The largest text the reader takes, in bytes. A whole field in RLE needs
 // about 2 KiB; this leaves room for long comments.
 inline constexpr std::size_t maxInput = 1 << 20;
-
-// The rule the field runs, in Golly's notation for an 80 x 24 torus.
-inline constexpr std::string_view ownRule = "B5678/S45678:T80,24";
-
-// The field in RLE, as Golly copies a whole 80 x 24 torus: the header, the
-// runs in lines of at most 70 characters, "!" and a line end.
-std::string writeRle(const unittavik::RAUM &field);
-// The field in plaintext: 24 lines of 80 characters, '.' dead, 'O' alive,
-// so that reading it back puts every cell where it was.
-std::string writeCells(const unittavik::RAUM &field);
-
-// The formats the reader takes; the first two are the ones the field is
-// written in.
-enum class Format { Rle, Plaintext, Life105, Life106, Macrocell };
-
-// The format's name as the user reads it: "RLE", "Life 1.05", ...
-std::string formatName(Format format);
 
 struct Reading {
     bool ok = false;

@@ -9,6 +9,7 @@
 #include "drawgrid.h"
 #include "fileerror.h"
 #include "fileread.h"
+#include "formats.h"
 #include "generations.h"
 #include "pattern.h"
 #include "quote.h"
@@ -321,11 +322,35 @@ void TFieldCommands::readStream()
     emit streamRead(ok);
 }
 
+namespace {
+
+// A file dialog's filter of the format's endings: "*.lif *.life".
+QString globs(const pattern::FileFormat &format)
+{
+    QStringList patterns;
+    for (std::string_view ending : format.endings)
+        patterns << QStringLiteral("*.") + QString::fromUtf8(ending);
+    return patterns.join(QLatin1Char(' '));
+}
+
+// The filter of one format, its name before its endings: "RLE (*.rle)".
+QString filter(const pattern::FileFormat &format)
+{
+    return QString::fromUtf8(format.name) + QStringLiteral(" (") + globs(format) + QLatin1Char(')');
+}
+
+} // namespace
+
 QString TFieldCommands::openDialog()
 {
+    QStringList all, each;
+    for (const pattern::FileFormat &format : pattern::fileFormats()) {
+        all << globs(format);
+        each << filter(format);
+    }
     const QString path = QFileDialog::getOpenFileName(m_window, QStringLiteral("Öffnen"), m_folder,
-        QStringLiteral("Alle Muster (*.rle *.cells *.lif *.life *.mc);;RLE (*.rle);;Plaintext (*.cells);;"
-                       "Life 1.05/1.06 (*.lif *.life);;Macrocell (*.mc);;Alle Dateien (*)"));
+        QStringLiteral("Alle Muster (%1);;%2;;Alle Dateien (*)")
+            .arg(all.join(QLatin1Char(' ')), each.join(QStringLiteral(";;"))));
     if (!path.isEmpty() && openFile(path))
         return QStringLiteral("Geöffnet: ") + aliveText();
     return {};
@@ -333,10 +358,11 @@ QString TFieldCommands::openDialog()
 
 bool TFieldCommands::saveFile(const QString &path, std::optional<pattern::Format> format)
 {
-    const bool cells = format
-        ? *format == pattern::Format::Plaintext
-        : QFileInfo(path).suffix().compare(QStringLiteral("cells"), Qt::CaseInsensitive) == 0;
-    return writeFile(path, cells ? pattern::writeCells(A) : pattern::writeRle(A));
+    // Without a format the ending says it, and anything but plaintext is RLE.
+    if (!format)
+        format = pattern::writtenFormat(QFileInfo(path).suffix().toStdString());
+    return writeFile(
+        path, format == pattern::Format::Plaintext ? pattern::writeCells(A) : pattern::writeRle(A));
 }
 
 bool TFieldCommands::saveAnimation(const QString &path)
@@ -407,24 +433,32 @@ bool TFieldCommands::confirmReplace(const QString &path)
 
 QString TFieldCommands::saveDialog()
 {
-    const QString rle = QStringLiteral("RLE (*.rle)");
-    const QString cells = QStringLiteral("Plaintext (*.cells)");
+    // The formats tavik writes; where the dialog names none of their
+    // filters, the first.
+    std::vector<const pattern::FileFormat *> written;
+    QStringList filters;
+    for (const pattern::FileFormat &format : pattern::fileFormats())
+        if (format.written) {
+            written.push_back(&format);
+            filters << filter(format);
+        }
     QString selected;
     // The dialog's own question would see the name as typed, without the
     // ending added below: the window asks itself, of the name it writes.
     QString path = QFileDialog::getSaveFileName(m_window, QStringLiteral("Speichern unter"),
-        m_folder.isEmpty() ? QDir::homePath() : m_folder, rle + QStringLiteral(";;") + cells, &selected,
+        m_folder.isEmpty() ? QDir::homePath() : m_folder, filters.join(QStringLiteral(";;")), &selected,
         QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return {};
-    const QString suffix = QFileInfo(path).suffix().toLower();
+    const QString suffix = QFileInfo(path).suffix();
     // An ending of its own says the format; else the filter chosen does,
     // and gives the ending where there is none.
     std::optional<pattern::Format> format;
-    if (suffix != QLatin1String("rle") && suffix != QLatin1String("cells")) {
-        format = selected == cells ? pattern::Format::Plaintext : pattern::Format::Rle;
+    if (!pattern::writtenFormat(suffix.toStdString())) {
+        const pattern::FileFormat &chosen = *written[std::max<qsizetype>(filters.indexOf(selected), 0)];
+        format = chosen.written;
         if (suffix.isEmpty())
-            path += *format == pattern::Format::Plaintext ? QStringLiteral(".cells") : QStringLiteral(".rle");
+            path += QLatin1Char('.') + QString::fromUtf8(chosen.endings.front());
     }
     if (!confirmReplace(path) || !saveFile(path, format))
         return {};
