@@ -9,6 +9,7 @@
 #include "fieldcommands.h"
 #include "translation.h"
 #include "umain.h"
+#include "visible.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -77,7 +78,7 @@ int main(int argc, char *argv[])
         const bool option = !optionsEnd && argument.size() > 1 && argument.startsWith('-');
         if (option || named) {
             std::fprintf(stderr, "tavik: %s '%s'; try 'tavik --help'\n",
-                option ? "unknown option" : "unexpected argument", argv[i]);
+                option ? "unknown option" : "unexpected argument", visible(argv[i]).c_str());
             return 2;
         }
         named = true;
@@ -86,7 +87,8 @@ int main(int argc, char *argv[])
         if (!optionsEnd && file.startsWith("file:")) {
             file = TFieldCommands::localFile(argument);
             if (file.isEmpty()) {
-                std::fprintf(stderr, "tavik: '%s' names no file on this computer\n", argv[i]);
+                std::fprintf(
+                    stderr, "tavik: '%s' names no file on this computer\n", visible(argv[i]).c_str());
                 return 2;
             }
         }

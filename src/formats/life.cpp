@@ -54,13 +54,14 @@ Cells readLifeCells(
             return cells.error = here() + "Die Zeile „" + text::shortened(t)
                        + "“ gehört nicht in ein Muster im Format " + std::string(format) + ".",
                    cells;
-        for (char c : t) {
+        for (const char &c : t) {
             if (c == '*') {
                 sink(x, y, 1);
                 cells.highest = 1;
             } else if (c != '.')
                 return cells.error = here() + "Eine Zeile im Format " + std::string(format)
-                           + " besteht aus „.“ und „*“; hier steht " + text::shown(c) + ".",
+                           + " besteht aus „.“ und „*“; hier steht "
+                           + text::shown(t.substr(std::size_t(&c - t.data()))) + ".",
                        cells;
             ++x;
         }

@@ -48,7 +48,7 @@ std::string Macrocell::parse(const std::vector<text::Line> &lines, std::size_t f
             node.level = 3;
             node.bits = true;
             int x = 0, y = 0;
-            for (char c : t) {
+            for (const char &c : t) {
                 if (c == '$') {
                     x = 0;
                     ++y;
@@ -62,7 +62,7 @@ std::string Macrocell::parse(const std::vector<text::Line> &lines, std::size_t f
                 } else
                     return atLine(line.number)
                         + "Ein Blatt im Macrocell-Format besteht aus „.“, „*“ und „$“; hier steht "
-                        + text::shown(c) + ".";
+                        + text::shown(t.substr(std::size_t(&c - t.data()))) + ".";
             }
             if (node.cells)
                 m_highest = std::max(m_highest, 1);

@@ -1,6 +1,9 @@
 #include "patterntext.h"
 
+#include "visible.h"
+
 #include <cctype>
+#include <cstdio>
 
 namespace pattern::text {
 
@@ -67,16 +70,23 @@ std::string shortened(std::string_view s)
     for (std::size_t i = 0; i < s.size(); ++i) {
         // A byte that starts a character, not one that continues it.
         if ((static_cast<unsigned char>(s[i]) & 0xC0) != 0x80 && ++characters > most)
-            return std::string(s.substr(0, i)) + "…";
+            return visible(s.substr(0, i)) + "…";
     }
-    return std::string(s);
+    return visible(s);
 }
 
-std::string shown(char c)
+std::string shown(std::string_view from)
 {
-    const auto u = static_cast<unsigned char>(c);
+    const auto u = static_cast<unsigned char>(from[0]);
     if (u > 32 && u < 127)
-        return std::string("„") + c + "“";
+        return std::string("„") + from[0] + "“";
+    // A character beyond ASCII by itself and its number in Unicode; a
+    // control character, or a byte that starts none, by its code.
+    if (const Character c = firstCharacter(from); u >= 0x80 && c.length > 0) {
+        char code[16];
+        std::snprintf(code, sizeof code, "U+%04X", unsigned(c.code));
+        return "„" + visible(from.substr(0, c.length)) + "“ (" + code + ")";
+    }
     return "mit dem Code " + std::to_string(unsigned(u));
 }
 

@@ -38,12 +38,15 @@ inline constexpr std::int64_t largest = INT32_MAX;
 std::optional<std::int64_t> number(std::string_view &s, bool sign);
 
 // Text of the user's as a message quotes it: at most 40 characters, the
-// rest cut off with "…", never inside a UTF-8 sequence.
+// rest cut off with "…", never inside a UTF-8 sequence, and its control
+// characters written out (visible.h).
 std::string shortened(std::string_view s);
 
-// A character as the user should read it in a message: printable ASCII in
-// quotes, anything else by its code.
-std::string shown(char c);
+// The character at the front of from as the user should read it in a
+// message: printable ASCII in quotes, a character beyond ASCII in quotes
+// with its number in Unicode („٣“ (U+0663)), a control character or a
+// byte that starts no character by its code.
+std::string shown(std::string_view from);
 
 std::string atLine(int number);
 

@@ -40,11 +40,12 @@ Cells readPlainCells(const std::vector<Line> &lines, const Sink &sink)
             continue;
         const std::string_view row = trim(line.text);
         std::int64_t x = 0;
-        for (char c : row) {
+        for (const char &c : row) {
             if (c == 'O' || c == '*')
                 sink(x, y, 1);
             else if (c != '.') {
-                cells.error = atLine(line.number) + "Das Zeichen " + text::shown(c)
+                cells.error = atLine(line.number) + "Das Zeichen "
+                    + text::shown(row.substr(std::size_t(&c - row.data())))
                     + " gehört nicht in ein Muster aus „.“ und „O“.";
                 return cells;
             }

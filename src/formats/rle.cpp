@@ -233,8 +233,8 @@ Cells readRleCells(const std::vector<Line> &lines, std::size_t first, States sta
                     reach(x);
                 }
             } else {
-                cells.error
-                    = atLine(line.number) + "Das Zeichen " + text::shown(c) + " gehört nicht in ein Muster.";
+                cells.error = atLine(line.number) + "Das Zeichen " + text::shown(line.text.substr(at))
+                    + " gehört nicht in ein Muster.";
                 return cells;
             }
             if (x > text::largest || y > text::largest) {

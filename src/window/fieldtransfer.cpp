@@ -398,12 +398,12 @@ bool TFieldCommands::writeFile(const QString &path, const std::string &bytes)
             const QString folder = QFile::decodeName(QByteArray::fromStdString(outcome.backupFolder));
             why = QStringLiteral("Für den alten Inhalt lässt sich im Ordner „%1“ keine Sicherung anlegen: %2 "
                                  "Die Datei ist unverändert.")
-                      .arg(folder, why);
+                      .arg(shown(folder), why);
         }
         if (!outcome.backup.empty())
             // Whole, however long: the user needs it to find the old content.
             why += QStringLiteral(" Der alte Inhalt ist in „%1“ aufbewahrt.")
-                       .arg(QFile::decodeName(QByteArray::fromStdString(outcome.backup)));
+                       .arg(shown(QFile::decodeName(QByteArray::fromStdString(outcome.backup))));
         tell(true, QStringLiteral("%1 lässt sich nicht speichern: %2").arg(name, why));
         return false;
     }

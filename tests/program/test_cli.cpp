@@ -203,6 +203,8 @@ TEST_F(CommandLine, AnythingElseIsRefused)
             "tavik: 'file://example.org/p.rle' names no file on this computer\n"},
         // Qt's own option takes the platform; what follows is still ours.
         {{"-platform", "offscreen", "--bogus"}, {}, "tavik: unknown option '--bogus'; try 'tavik --help'\n"},
+        // Control characters reach the terminal written out, never as such.
+        {{"-\x1b[31mred"}, "offscreen", "tavik: unknown option '-\\x1B[31mred'; try 'tavik --help'\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join(' ').toStdString());
@@ -249,6 +251,14 @@ TEST_F(CommandLine, AFileThatCannotBeReadIsNamed)
     const Case cases[] = {
         {{dir.filePath("missing.rle")},
             "tavik: „missing.rle“ lässt sich nicht öffnen: Die Datei gibt es nicht.\n"},
+        // A name's control characters and direction marks are written out:
+        // no colour or title for the terminal, no line broken, no name
+        // read backwards.
+        {{dir.filePath("\x1b]0;title\x07\x1b[31mred\nline.rle")},
+            "tavik: „\\x1B]0;title\\x07\\x1B[31mred\\nline.rle“ lässt sich nicht öffnen: Die Datei gibt es "
+            "nicht.\n"},
+        {{dir.filePath("report\u202Eelr.exe")},
+            "tavik: „report\\u202Eelr.exe“ lässt sich nicht öffnen: Die Datei gibt es nicht.\n"},
         {{dir.path()},
             "tavik: „" + QDir(dir.path()).dirName().toStdString()
                 + "“ lässt sich nicht öffnen: Das ist ein Ordner.\n"},

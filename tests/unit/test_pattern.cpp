@@ -505,7 +505,7 @@ TEST(PatternRead, RefusalsLeaveAClearMessage)
         {"a stray control character", "3o\x01!", "Das sind Binärdaten, kein Text."},
         {"plaintext with another letter", "!c\n.O.\n.X.\n",
             "Zeile 3: Das Zeichen „X“ gehört nicht in ein Muster aus „.“ und „O“."},
-        {"UTF-8 in the cells", "ö!", "Zeile 1: Das Zeichen mit dem Code 195 gehört nicht in ein Muster."},
+        {"UTF-8 in the cells", "ö!", "Zeile 1: Das Zeichen „ö“ (U+00F6) gehört nicht in ein Muster."},
     };
     for (const Refused &c : cases) {
         SCOPED_TRACE(c.what);

@@ -617,6 +617,11 @@ TEST_F(Patterns, OutsideTextIsShownAsPlainText)
             "<a href=https://example.org>Hilfe</a>"},
         {"a heading in a name", "<h1>GROSS.rle", "no pattern", "„<h1>GROSS.rle“"},
         {"an entity in a name", "&amp;.rle", "no pattern", "„&amp;.rle“"},
+        {"an escape in a name", "\x1b[31mred.rle", "no pattern", "„\\x1B[31mred.rle“"},
+        {"a newline in a name", "two\nlines.rle", "no pattern", "„two\\nlines.rle“"},
+        {"a reversal in a name", "report\u202Eelr.exe", "no pattern", "„report\\u202Eelr.exe“"},
+        {"a reversal in a rule", "reversed.rle", "x = 1, y = 1, rule = B3/S23\u202E\no!\n", "B3/S23\\u202E"},
+        {"a character beyond ASCII", "digit.rle", "x = 1, y = 1\n\u0663o!\n", "„٣“"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -627,6 +632,8 @@ TEST_F(Patterns, OutsideTextIsShownAsPlainText)
         ASSERT_TRUE(label(box));
         EXPECT_EQ(label(box)->textFormat(), Qt::PlainText);
         EXPECT_TRUE(box->text().contains(c.shown)) << box->text().toStdString();
+        for (const QChar raw : {QChar(0x1B), QChar(0x202E)})
+            EXPECT_FALSE(box->text().contains(raw)) << box->text().toStdString();
         dismissMessage();
     }
 
