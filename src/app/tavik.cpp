@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -55,22 +56,33 @@ int main(int argc, char *argv[])
     // menu entry, and with it to its icon, by this name.
     QGuiApplication::setDesktopFileName("org.tavik.tavik");
 
+    // After "--" every argument is a file, even one that looks like an
+    // option of Qt's (-reverse, -display): Qt is given only what comes
+    // before it, and the rest is kept aside.
+    int qtArgc = 1;
+    while (qtArgc < argc && std::strcmp(argv[qtArgc], "--"))
+        ++qtArgc;
+    const std::vector<char *> afterOptions(argv + qtArgc, argv + argc);
+
     // Where no display can be opened, a line or two of ours say why, and the
     // program ends with status 1 instead of aborting.
-    displaydiagnosis::holdStartupMessages(displaydiagnosis::gather(argc, argv));
-    QApplication application(argc, argv);
+    displaydiagnosis::holdStartupMessages(displaydiagnosis::gather(qtArgc, argv));
+    QApplication application(qtArgc, argv);
     displaydiagnosis::releaseStartupMessages(QGuiApplication::platformName());
 
     // The interface speaks German, and so do Qt's dialogs and key names.
     translation::installQtGerman();
 
-    // Qt has taken the options it knows out of argv; one file may stay, as
-    // the bytes it was given, for a name need not be UTF-8. "--" ends the
-    // options, "-" is standard input, and a file:// address names its file.
+    // Qt has taken the options it knows out of what it was given; one file
+    // may stay, as the bytes it was given, for a name need not be UTF-8.
+    // "--" ends the options, "-" is standard input, and a file:// address
+    // names its file.
+    std::vector<char *> arguments(argv + 1, argv + qtArgc);
+    arguments.insert(arguments.end(), afterOptions.begin(), afterOptions.end());
     QByteArray file;
     bool named = false, optionsEnd = false;
-    for (int i = 1; i < argc; ++i) {
-        const QByteArray argument(argv[i]);
+    for (char *given : arguments) {
+        const QByteArray argument(given);
         if (!optionsEnd && argument == "--") {
             optionsEnd = true;
             continue;
@@ -78,7 +90,7 @@ int main(int argc, char *argv[])
         const bool option = !optionsEnd && argument.size() > 1 && argument.startsWith('-');
         if (option || named) {
             std::fprintf(stderr, "tavik: %s '%s'; try 'tavik --help'\n",
-                option ? "unknown option" : "unexpected argument", visible(argv[i]).c_str());
+                option ? "unknown option" : "unexpected argument", visible(given).c_str());
             return 2;
         }
         named = true;
@@ -87,8 +99,7 @@ int main(int argc, char *argv[])
         if (!optionsEnd && file.startsWith("file:")) {
             file = TFieldCommands::localFile(argument);
             if (file.isEmpty()) {
-                std::fprintf(
-                    stderr, "tavik: '%s' names no file on this computer\n", visible(argv[i]).c_str());
+                std::fprintf(stderr, "tavik: '%s' names no file on this computer\n", visible(given).c_str());
                 return 2;
             }
         }

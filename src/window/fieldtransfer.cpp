@@ -73,7 +73,13 @@ QByteArray TFieldCommands::localFile(const QByteArray &address)
     const QString host = url.host();
     if (!host.isEmpty() && host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) != 0)
         return {};
-    return QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1());
+    // A NUL would cut the name short ("other.txt%00.rle" would open
+    // other.txt), and an encoded slash would make two names of one: an
+    // address with either names no file.
+    const QByteArray path = url.path(QUrl::FullyEncoded).toLatin1();
+    if (path.contains("%00") || path.toLower().contains("%2f"))
+        return {};
+    return QByteArray::fromPercentEncoding(path);
 }
 
 // The names of local files in a list of addresses, one a line, as in

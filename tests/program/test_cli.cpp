@@ -201,6 +201,13 @@ TEST_F(CommandLine, AnythingElseIsRefused)
             "tavik: unexpected argument '--bogus'; try 'tavik --help'\n"},
         {{"file://example.org/p.rle"}, "offscreen",
             "tavik: 'file://example.org/p.rle' names no file on this computer\n"},
+        // A NUL would cut the name short, an encoded slash split it.
+        {{"file:///tmp/other.txt%00.rle"}, "offscreen",
+            "tavik: 'file:///tmp/other.txt%00.rle' names no file on this computer\n"},
+        {{"file:///tmp/a%2Fb.rle"}, "offscreen",
+            "tavik: 'file:///tmp/a%2Fb.rle' names no file on this computer\n"},
+        // After "--", what looks like an option of Qt's is a name too.
+        {{"--", "-display", ":5"}, "offscreen", "tavik: unexpected argument ':5'; try 'tavik --help'\n"},
         // Qt's own option takes the platform; what follows is still ours.
         {{"-platform", "offscreen", "--bogus"}, {}, "tavik: unknown option '--bogus'; try 'tavik --help'\n"},
         // Control characters reach the terminal written out, never as such.
@@ -268,8 +275,9 @@ TEST_F(CommandLine, AFileThatCannotBeReadIsNamed)
         {{good.fileName()}, ""},
         {{QUrl::fromLocalFile(bad.fileName()).toString()}, "tavik: „bad.rle“ " + badPattern},
         {{"file://localhost" + QUrl::fromLocalFile(good.fileName()).path()}, ""},
-        // "--" ends the options.
+        // "--" ends the options, Qt's among them.
         {{"--", dash.fileName()}, "tavik: „-x.rle“ " + badPattern},
+        {{"--", "-reverse"}, "tavik: „-reverse“ lässt sich nicht öffnen: Die Datei gibt es nicht.\n"},
         {{notUtf8}, "tavik: „gr\xef\xbf\xbd\xef\xbf\xbd.rle“ " + badPattern, {}, true},
         // A FIFO named by its path is refused at once, with nobody writing.
         {{dir.filePath("fifo.rle")},
