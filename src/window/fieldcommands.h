@@ -128,8 +128,8 @@ private:
     bool writeFile(const QString &path, const std::string &bytes);
     bool openText(const QByteArray &text, const QString &source);
     // The first of files that holds a pattern; empty names are files
-    // elsewhere.
-    bool openFiles(const QList<QByteArray> &files, const QString &source);
+    // elsewhere. The list named this many, of which files are the first.
+    bool openFiles(const QList<QByteArray> &files, qsizetype named, const QString &source);
     // "N von 1920 Zellen lebendig" for the field now in A.
     static QString aliveText();
     // A regular file's text, up to what the reader takes; the reason where

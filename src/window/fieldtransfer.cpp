@@ -82,22 +82,30 @@ QByteArray TFieldCommands::localFile(const QByteArray &address)
     return QByteArray::fromPercentEncoding(path);
 }
 
-// The names of local files in a list of addresses, one a line, as in
-// text/uri-list ('#' lines are remarks) and after GNOME's "copy" or "cut";
-// in the file system's own bytes, never through a QString, which would lose
-// those that are not UTF-8. Addresses of other hosts give empty names.
-static QList<QByteArray> localFiles(const QByteArray &list, bool pathsToo)
+// Of the files named on the clipboard or in a drop, at most this many are
+// looked at, each read up to what the reader takes: the window must not
+// wait on a thousand of them.
+static constexpr qsizetype mostFiles = 16;
+
+// The files a list names, one a line, as in text/uri-list ('#' lines are
+// remarks) and after GNOME's "copy" or "cut": how many it names, and the
+// first mostFiles of them, in the file system's own bytes, never through
+// a QString, which would lose those that are not UTF-8. Addresses of other
+// hosts give empty names.
+struct NamedFiles {
+    QList<QByteArray> first;
+    qsizetype named = 0;
+};
+static NamedFiles localFiles(const QByteArray &list, bool pathsToo)
 {
-    QList<QByteArray> files;
+    NamedFiles files;
     for (QByteArray line : list.split('\n')) {
         line = line.trimmed();
         if (line.isEmpty() || line.startsWith('#'))
             continue;
-        if (pathsToo && line.startsWith('/')) {
-            files << line;
+        if (++files.named > mostFiles)
             continue;
-        }
-        files << TFieldCommands::localFile(line);
+        files.first << (pathsToo && line.startsWith('/') ? line : TFieldCommands::localFile(line));
     }
     return files;
 }
@@ -137,10 +145,20 @@ bool TFieldCommands::openMimeData(const QMimeData *data, const QString &source)
         const std::optional<QByteArray> list = fetch(QLatin1String(form));
         if (!list)
             return false;
+        // A list longer than any text the reader takes names more files
+        // than anybody means to open.
+        if (qsizetype(list->size()) > qsizetype(pattern::maxInput)) {
+            tell(true,
+                QStringLiteral("%1 nennt Dateien auf mehr als %2 MiB; tavik sieht sie sich nicht an.")
+                    .arg(source)
+                    .arg(pattern::maxInput >> 20));
+            return false;
+        }
         QByteArray names = *list;
         if (form[0] == 'x') // "copy" or "cut" first
             names = names.mid(names.indexOf('\n') + 1);
-        return openFiles(localFiles(names, false), source);
+        const NamedFiles files = localFiles(names, false);
+        return openFiles(files.first, files.named, source);
     }
     QString textFormat;
     for (const char *form : {"text/plain;charset=utf-8", "text/plain"})
@@ -163,24 +181,24 @@ bool TFieldCommands::openMimeData(const QMimeData *data, const QString &source)
     }
     const QByteArray trimmed = text->trimmed();
     if (trimmed.startsWith('/') || trimmed.startsWith("file:")) {
-        const QList<QByteArray> files = localFiles(trimmed, true);
-        if (!files.contains(QByteArray()))
-            return openFiles(files, source);
+        const NamedFiles files = localFiles(trimmed, true);
+        if (!files.first.contains(QByteArray()))
+            return openFiles(files.first, files.named, source);
     }
     return openText(*text, source);
 }
 
-bool TFieldCommands::openFiles(const QList<QByteArray> &files, const QString &source)
+bool TFieldCommands::openFiles(const QList<QByteArray> &files, qsizetype named, const QString &source)
 {
     QList<QByteArray> local;
     for (const QByteArray &file : files)
         if (!file.isEmpty())
             local << file;
-    if (local.isEmpty()) {
+    if (local.isEmpty() && named <= files.size()) {
         tell(true, QStringLiteral("%1 nennt keine Datei auf diesem Rechner.").arg(source));
         return false;
     }
-    if (local.size() == 1)
+    if (local.size() == 1 && named == 1)
         return openNativeFile(local.first());
     // Of several, the first that holds a pattern.
     for (const QByteArray &file : local) {
@@ -194,14 +212,22 @@ bool TFieldCommands::openFiles(const QList<QByteArray> &files, const QString &so
         takePattern(reading,
             QStringLiteral("%1 nennt %2 Dateien; geöffnet ist %3, die erste mit einem Muster.")
                 .arg(source)
-                .arg(local.size())
+                .arg(std::max(named, local.size()))
                 .arg(shownName(file)));
         return true;
     }
-    tell(true,
-        QStringLiteral("%1 nennt %2 Dateien, und keine enthält ein Muster, das tavik lesen kann.")
-            .arg(source)
-            .arg(local.size()));
+    if (named > files.size())
+        tell(true,
+            QStringLiteral(
+                "%1 nennt %2 Dateien, und keine der ersten %3 enthält ein Muster, das tavik lesen kann.")
+                .arg(source)
+                .arg(named)
+                .arg(files.size()));
+    else
+        tell(true,
+            QStringLiteral("%1 nennt %2 Dateien, und keine enthält ein Muster, das tavik lesen kann.")
+                .arg(source)
+                .arg(local.size()));
     return false;
 }
 

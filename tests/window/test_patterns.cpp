@@ -573,6 +573,48 @@ TEST_F(Patterns, PasteOpensFilesNamedInEachForm)
     }
 }
 
+// A thousand files named on the clipboard: only the first 16 are looked
+// at, so that the window never waits on them all, and the message says so.
+TEST_F(Patterns, PasteLooksAtTheFirstSixteenFilesNamed)
+{
+    frmMain->btnStoppClick();
+    const QByteArray junk = QUrl::fromLocalFile(file("junk.rle", "garbage\n")).toEncoded();
+    const QByteArray row = QUrl::fromLocalFile(file("row 5.rle", "x = 5, y = 1\n5o!\n")).toEncoded();
+    struct Case {
+        int patternAt; // the pattern's place among the names, from 1; 0 for nowhere
+        const char *says;
+        int alive;
+    };
+    const Case cases[] = {
+        {0,
+            "Die Zwischenablage nennt 1000 Dateien, und keine der ersten 16 enthält ein Muster, das tavik "
+            "lesen "
+            "kann.",
+            0},
+        {16, "Die Zwischenablage nennt 1000 Dateien; geöffnet ist „row 5.rle“, die erste mit einem Muster.",
+            5},
+        {17,
+            "Die Zwischenablage nennt 1000 Dateien, und keine der ersten 16 enthält ein Muster, das tavik "
+            "lesen "
+            "kann.",
+            0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.patternAt);
+        frmMain->btnLeer->click();
+        QByteArray list;
+        for (int i = 1; i <= 1000; ++i)
+            list += (i == c.patternAt ? row : junk) + "\r\n";
+        auto *data = new QMimeData;
+        data->setData("text/uri-list", list);
+        QGuiApplication::clipboard()->setMimeData(data);
+        keys(Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(shownMessage(), c.says);
+        EXPECT_EQ(alive(A), c.alive);
+        dismissMessage();
+    }
+}
+
 // Input the user did not mean as a pattern: text longer than the reader
 // takes is refused before it is converted, and a huge rule is quoted short.
 TEST_F(Patterns, HugeClipboardTextAndRulesAreRefusedShort)
