@@ -50,6 +50,10 @@ Cells readLifeCells(
             cells.highest = 1;
             continue;
         }
+        // A row past the last one any grid has; the last one itself is
+        // read, as Life 1.06 reads a cell there.
+        if (y > text::largest)
+            return cells.error = here() + "Das Muster reicht über jedes Gitter hinaus.", cells;
         if (t[0] != '.' && t[0] != '*')
             return cells.error = here() + "Die Zeile „" + text::shortened(t)
                        + "“ gehört nicht in ein Muster im Format " + std::string(format) + ".",
@@ -67,8 +71,6 @@ Cells readLifeCells(
         }
         x = left;
         ++y;
-        if (y > text::largest)
-            return cells.error = here() + "Das Muster reicht über jedes Gitter hinaus.", cells;
     }
     return cells;
 }

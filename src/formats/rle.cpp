@@ -213,7 +213,9 @@ Cells readRleCells(const std::vector<Line> &lines, std::size_t first, States sta
             }
             if (text::isSpace(c))
                 continue;
-            const std::int64_t n = counting ? count : 1;
+            // A count of 0 is read as none, as Golly reads it: "0o" is one
+            // cell and "0$" one line end.
+            const std::int64_t n = counting && count > 0 ? count : 1;
             count = 0;
             counting = false;
             if (c == 'b' || c == '.') {

@@ -302,6 +302,8 @@ TEST_F(Golly, EveryFormatLandsWhereGollyHoldsIt)
             "-a HashLife"},
         {"no closing '!'", "x = 3, y = 2, " + torus + "3o$obo\n", "in.rle", "-a HashLife"},
         {"letters of a two-state rule", "x = 6, y = 1, " + torus + "oAp3x!", "in.rle", "-a HashLife"},
+        // A count of 0 is no count: "0o" is one cell, "0$" one row down.
+        {"counts of 0", "x = 4, y = 3, " + torus + "0o2bo0$0b0o$o!", "in.rle", "-a HashLife"},
         {"wider than the torus", wide, "in.rle", "-a HashLife"},
         {"taller than the torus", tall, "in.rle", "-a HashLife"},
         {"Life 1.05", life105, "in.lif", "-a HashLife"},

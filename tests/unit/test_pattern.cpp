@@ -329,6 +329,11 @@ TEST(PatternRead, FormatsStatesAndEdges)
         {"Life 1.05 in tavik's rule", "#Life 1.05\n#R 45678/5678\n#P -40 -12\n*.*\n", {{0, 0}, {2, 0}}},
         {"Life 1.06 off the torus", "#Life 1.06\n-41 0\n40 0\n0 -13\n0 12\n-40 -12\n", {{0, 0}}, States::Two,
             4},
+        // The last row any grid has, as Life 1.06 and RLE take it too.
+        {"Life 1.05 at the last row of any grid", "#Life 1.05\n#P 0 2147483647\n*\n#P -40 -12\n*\n", {{0, 0}},
+            States::Two, 1},
+        {"Life 1.06 at the last row of any grid", "#Life 1.06\n0 2147483647\n-40 -12\n", {{0, 0}},
+            States::Two, 1},
         // Macrocell: a level-1 node of states, a deep tree, a leaf off the torus.
         {"macrocell of states", "[M2]\n#R 345/2/4\n1 0 1 2 3\n2 0 0 0 1\n3 2 0 0 0\n", {{39, 11}},
             States::Generations, 0, "345/2/4"},
