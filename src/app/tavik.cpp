@@ -1,12 +1,15 @@
 // The program: one window, its event loop, and the end when it closes.
 //
 // Before the window, the command line: --help and --version answer without
-// a display, Qt takes the options it knows (-platform, -display, ...), one
-// argument names a pattern file to start with ("-" standard input, "--"
-// the end of the options), and anything else is a mistake. Where no display can be opened, the
-// program says so in a line and ends instead of aborting.
+// a display, and so does --statistik, the batch of random fields, which
+// never makes a Qt object; Qt takes the options it knows (-platform,
+// -display, ...), one argument names a pattern file to start with ("-"
+// standard input, "--" the end of the options), and anything else is a
+// mistake. Where no display can be opened, the program says so in a line
+// and ends instead of aborting.
 #include "displaydiagnosis.h"
 #include "fieldcommands.h"
+#include "statistik.h"
 #include "translation.h"
 #include "umain.h"
 
@@ -30,6 +33,13 @@ const char usage[] = "Usage: tavik [OPTION]... [--] [FILE]\n"
                      "  -h, --help   print this help and exit\n"
                      "  --version    print the version and exit\n"
                      "\n"
+                     "  --statistik N  run N random fields of each density to their end, without a\n"
+                     "                 window, and print a summary as CSV; with --dichte LIST\n"
+                     "                 (0.3,0.45 or FROM:TO:STEP; default 0.5), --felder FILE (a row a\n"
+                     "                 field), --verlauf FILE (the course of each generation),\n"
+                     "                 --generationen G, --bereich FROM:TO, --threads K,\n"
+                     "                 --format csv|json and --max-generationen M\n"
+                     "\n"
                      "Qt's own options, such as -platform NAME and -display DISPLAY, work as in\n"
                      "every Qt program. The man page tavik(1) tells the rest.\n";
 
@@ -47,6 +57,8 @@ int main(int argc, char *argv[])
             return 0;
         }
     }
+    if (statistik::wanted(argc, argv))
+        return statistik::run(argc, argv, TAVIK_VERSION);
 
     QApplication::setApplicationName("tavik");
     QApplication::setApplicationVersion(TAVIK_VERSION);
