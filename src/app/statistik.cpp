@@ -196,6 +196,52 @@ std::optional<Mistake> parse(int argc, char *argv[], Request &r)
 
 } // namespace
 
+bool parseSeed(int argc, char *argv[], Seed &seed)
+{
+    bool dense = false;
+    for (int i = 1; i < argc && std::strcmp(argv[i], "--"); ++i) {
+        std::string option = argv[i], value;
+        if (option.rfind("--saat=", 0) == 0 || option.rfind("--dichte=", 0) == 0) {
+            value = option.substr(option.find('=') + 1);
+            option.resize(option.find('='));
+        } else if (option == "--saat" || option == "--dichte") {
+            if (i + 1 >= argc) {
+                tell({option, {}, "Es fehlt der Wert."});
+                return false;
+            }
+            value = argv[++i];
+        } else
+            continue;
+        if (option == "--saat") {
+            const auto n = wholeNumber(value, UINT32_MAX);
+            if (!n) {
+                tell({option, value, "Die Saat muss eine ganze Zahl von 0 bis 4294967295 sein."});
+                return false;
+            }
+            seed.given = true;
+            seed.seed = static_cast<std::uint32_t>(*n);
+        } else {
+            const Density d = parseDensity(value);
+            if (!d.error.empty()) {
+                tell({option, value, d.error});
+                return false;
+            }
+            seed.permille = d.permille;
+            dense = true;
+        }
+    }
+    if (dense && !seed.given) {
+        tell({"--dichte", {}, "Eine Dichte gilt nur mit --saat oder --statistik."});
+        return false;
+    }
+    return true;
+}
+
+bool takesNextArgument(const char *argument)
+{
+    return !std::strcmp(argument, "--saat") || !std::strcmp(argument, "--dichte");
+}
+
 bool wanted(int argc, char *argv[])
 {
     for (int i = 1; i < argc && std::strcmp(argv[i], "--"); ++i)

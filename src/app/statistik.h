@@ -6,6 +6,7 @@
 // object exists.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,19 @@ bool wanted(int argc, char *argv[]);
 
 // Runs the batch the command line describes; returns the program's status.
 int run(int argc, char *argv[], const char *version);
+
+// tavik --saat S [--dichte p]: the window opens with random field S of the
+// batch at density p (one half unless given), the animation stopped.
+struct Seed {
+    bool given = false;
+    std::uint32_t seed = 0;
+    int permille = 500;
+};
+// The seed the command line asks for, up to any "--"; where it is
+// mistaken, tells why in German and returns false.
+bool parseSeed(int argc, char *argv[], Seed &seed);
+// Whether argv[i] is --saat or --dichte whose value is the next argument.
+bool takesNextArgument(const char *argument);
 
 // A density given as a decimal, in whole thousandths 0 to 1000; an empty
 // result and a German reason where it is none.

@@ -9,6 +9,7 @@
 // and ends instead of aborting.
 #include "displaydiagnosis.h"
 #include "fieldcommands.h"
+#include "randomfield.h"
 #include "statistik.h"
 #include "translation.h"
 #include "umain.h"
@@ -33,6 +34,9 @@ const char usage[] = "Usage: tavik [OPTION]... [--] [FILE]\n"
                      "  -h, --help   print this help and exit\n"
                      "  --version    print the version and exit\n"
                      "\n"
+                     "  --saat S       start with random field S of --statistik (its seed column),\n"
+                     "                 the animation stopped\n"
+                     "  --dichte P     with --saat, the field's density (default 0.5)\n"
                      "  --statistik N  run N random fields of each density to their end, without a\n"
                      "                 window, and print a summary as CSV; with --dichte LIST\n"
                      "                 (0.3,0.45 or FROM:TO:STEP; default 0.5), --felder FILE (a row a\n"
@@ -59,6 +63,11 @@ int main(int argc, char *argv[])
     }
     if (statistik::wanted(argc, argv))
         return statistik::run(argc, argv, TAVIK_VERSION);
+    // A random field of the batch, named by its seed, told wrong before any
+    // display is needed.
+    statistik::Seed seed;
+    if (!statistik::parseSeed(argc, argv, seed))
+        return 2;
 
     QApplication::setApplicationName("tavik");
     QApplication::setApplicationVersion(TAVIK_VERSION);
@@ -86,10 +95,21 @@ int main(int argc, char *argv[])
             optionsEnd = true;
             continue;
         }
+        if (!optionsEnd && (argument.startsWith("--saat=") || argument.startsWith("--dichte=")))
+            continue;
+        if (!optionsEnd && statistik::takesNextArgument(argv[i])) {
+            ++i;
+            continue;
+        }
         const bool option = !optionsEnd && argument.size() > 1 && argument.startsWith('-');
         if (option || named) {
             std::fprintf(stderr, "tavik: %s '%s'; try 'tavik --help'\n",
                 option ? "unknown option" : "unexpected argument", argv[i]);
+            return 2;
+        }
+        if (seed.given) {
+            std::fprintf(
+                stderr, "tavik: --saat and a file '%s' exclude each other; try 'tavik --help'\n", argv[i]);
             return 2;
         }
         named = true;
@@ -120,6 +140,11 @@ int main(int argc, char *argv[])
         if (commands->message())
             std::fprintf(stderr, "tavik: %s\n", qPrintable(commands->message()->text().replace("\n\n", " ")));
     };
+    // The field of a seed, to be looked at: the animation stopped.
+    if (seed.given) {
+        commands->change([&seed] { batch::randomField(seed.seed, seed.permille, unittavik::A); });
+        frmMain->btnStoppClick();
+    }
     if (named) {
         QObject::connect(commands, &TFieldCommands::streamRead, commands, [sayFailure](bool ok) {
             if (!ok)

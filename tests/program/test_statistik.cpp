@@ -182,4 +182,31 @@ TEST_F(Statistik, MistakesAreToldAndNoFileIsWritten)
     }
 }
 
+// --saat names a field of the batch for the window; a mistake in it is told
+// before any display is needed.
+TEST_F(Statistik, ASeedForTheWindowIsCheckedFirst)
+{
+    struct Case {
+        QStringList arguments;
+        const char *says;
+    };
+    const Case cases[] = {
+        {{"--saat", "x"}, "tavik: --saat „x“: Die Saat muss eine ganze Zahl von 0 bis 4294967295 sein.\n"},
+        {{"--saat", "4294967296"},
+            "tavik: --saat „4294967296“: Die Saat muss eine ganze Zahl von 0 bis 4294967295 sein.\n"},
+        {{"--saat"}, "tavik: --saat: Es fehlt der Wert.\n"},
+        {{"--saat", "5", "--dichte", "2"},
+            "tavik: --dichte „2“: Eine Dichte muss zwischen 0 und 1 liegen.\n"},
+        {{"--dichte", "0.5"}, "tavik: --dichte: Eine Dichte gilt nur mit --saat oder --statistik.\n"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        const Outcome r = run(c.arguments);
+        EXPECT_EQ(r.status, QProcess::NormalExit);
+        EXPECT_EQ(r.code, 2);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, c.says);
+    }
+}
+
 } // namespace
