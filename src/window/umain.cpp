@@ -5,6 +5,7 @@
 #include "captions.h"
 #include "fieldcommands.h"
 #include "helpcommands.h"
+#include "runcommands.h"
 #include "screenfit.h"
 #include "ui_umain.h"
 #include "unittavik.h"
@@ -72,6 +73,7 @@ TfrmMain::TfrmMain(QWidget *parent)
         connect(button, &QPushButton::clicked, this, [this, message] { announce(this, message()); });
 
     commands = new TFieldCommands(this, Spielfeld);
+    runs = new TRunCommands(this, commands);
     help = new THelpCommands(this, commands->contextMenu);
     // An undo or redo across generations stops the animation, as in Golly.
     connect(commands, &TFieldCommands::generationsTakenBack, this, &TfrmMain::btnStoppClick);
