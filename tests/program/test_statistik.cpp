@@ -182,6 +182,25 @@ TEST_F(Statistik, MistakesAreToldAndNoFileIsWritten)
     }
 }
 
+// On a terminal (script(1) gives it one), how far the batch has come, on
+// one line of standard error that each report overwrites; the summary goes
+// elsewhere and stays clean.
+TEST_F(Statistik, OnATerminalAProgressLineGoesToStandardError)
+{
+    QProcess p;
+    p.setWorkingDirectory(folder.path());
+    p.start("script",
+        {"-qec", "'" + testProgram() + "' --statistik 300 --dichte 0.4,0.5 > summary.csv", "/dev/null"});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    EXPECT_EQ(p.exitCode(), 0);
+    const std::string terminal = p.readAllStandardOutput().toStdString();
+    EXPECT_NE(terminal.find("\rtavik: 600 von 600 Feldern"), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.substr(terminal.size() - 2), "\r\n") << "the line ends when the batch does";
+    const std::string summary = read("summary.csv");
+    EXPECT_EQ(summary.find("Feldern"), std::string::npos);
+    EXPECT_EQ(std::count(summary.begin(), summary.end(), '\n'), 3);
+}
+
 // --saat names a field of the batch for the window; a mistake in it is told
 // before any display is needed.
 TEST_F(Statistik, ASeedForTheWindowIsCheckedFirst)
