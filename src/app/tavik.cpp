@@ -1,12 +1,16 @@
 // The program: one window, its event loop, and the end when it closes.
 //
 // Before the window, the command line: --help and --version answer without
-// a display, Qt takes the options it knows (-platform, -display, ...), one
-// argument names a pattern file to start with ("-" standard input, "--"
-// the end of the options), and anything else is a mistake. Where no display can be opened, the
-// program says so in a line and ends instead of aborting.
+// a display, and so does --statistik, the batch of random fields, which
+// never makes a Qt object; Qt takes the options it knows (-platform,
+// -display, ...), one argument names a pattern file to start with ("-"
+// standard input, "--" the end of the options), and anything else is a
+// mistake. Where no display can be opened, the program says so in a line
+// and ends instead of aborting.
 #include "displaydiagnosis.h"
 #include "fieldcommands.h"
+#include "randomfield.h"
+#include "statistik.h"
 #include "translation.h"
 #include "umain.h"
 #include "visible.h"
@@ -32,6 +36,16 @@ const char usage[] = "Usage: tavik [OPTION]... [--] [FILE]\n"
                      "  -h, --help   print this help and exit\n"
                      "  --version    print the version and exit\n"
                      "\n"
+                     "  --saat S       start with random field S of --statistik (its seed column),\n"
+                     "                 the animation stopped\n"
+                     "  --dichte P     with --saat, the field's density (default 0.5)\n"
+                     "  --statistik N  run N random fields of each density to their end, without a\n"
+                     "                 window, and print a summary as CSV; with --dichte LIST\n"
+                     "                 (0.3,0.45 or FROM:TO:STEP; default 0.5), --felder FILE (a row a\n"
+                     "                 field), --verlauf FILE (the course of each generation),\n"
+                     "                 --generationen G, --bereich FROM:TO, --threads K,\n"
+                     "                 --format csv|json and --max-generationen M\n"
+                     "\n"
                      "Qt's own options, such as -platform NAME and -display DISPLAY, work as in\n"
                      "every Qt program. The man page tavik(1) tells the rest.\n";
 
@@ -49,6 +63,13 @@ int main(int argc, char *argv[])
             return 0;
         }
     }
+    if (statistik::wanted(argc, argv))
+        return statistik::run(argc, argv, TAVIK_VERSION);
+    // A random field of the batch, named by its seed, told wrong before any
+    // display is needed.
+    statistik::Seed seed;
+    if (!statistik::parseSeed(argc, argv, seed))
+        return 2;
 
     QApplication::setApplicationName("tavik");
     QApplication::setApplicationVersion(TAVIK_VERSION);
@@ -81,16 +102,28 @@ int main(int argc, char *argv[])
     arguments.insert(arguments.end(), afterOptions.begin(), afterOptions.end());
     QByteArray file;
     bool named = false, optionsEnd = false;
-    for (char *given : arguments) {
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const char *given = arguments[i];
         const QByteArray argument(given);
         if (!optionsEnd && argument == "--") {
             optionsEnd = true;
+            continue;
+        }
+        if (!optionsEnd && (argument.startsWith("--saat=") || argument.startsWith("--dichte=")))
+            continue;
+        if (!optionsEnd && statistik::takesNextArgument(given)) {
+            ++i;
             continue;
         }
         const bool option = !optionsEnd && argument.size() > 1 && argument.startsWith('-');
         if (option || named) {
             std::fprintf(stderr, "tavik: %s '%s'; try 'tavik --help'\n",
                 option ? "unknown option" : "unexpected argument", visible(given).c_str());
+            return 2;
+        }
+        if (seed.given) {
+            std::fprintf(stderr, "tavik: --saat and a file '%s' exclude each other; try 'tavik --help'\n",
+                visible(given).c_str());
             return 2;
         }
         named = true;
@@ -121,6 +154,11 @@ int main(int argc, char *argv[])
         if (commands->message())
             std::fprintf(stderr, "tavik: %s\n", qPrintable(commands->message()->text().replace("\n\n", " ")));
     };
+    // The field of a seed, to be looked at: the animation stopped.
+    if (seed.given) {
+        frmMain->session.change([&seed] { batch::randomField(seed.seed, seed.permille, unittavik::A); });
+        frmMain->btnStoppClick();
+    }
     if (named) {
         QObject::connect(commands, &TFieldCommands::streamRead, commands, [sayFailure](bool ok) {
             if (!ok)

@@ -16,8 +16,8 @@
 class FieldHistory {
 public:
     // The oldest steps go once there are more than this many. A step holds
-    // two runs of about 550 bytes each, the series they share with the
-    // other steps of the same run aside: 1000 steps take about 1.1 MiB.
+    // two runs of about 800 bytes each, the series they share with the
+    // other steps of the same run aside: 1000 steps take about 1.6 MiB.
     static constexpr std::size_t depth = 1000;
 
     enum class StepKind {

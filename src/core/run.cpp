@@ -12,7 +12,7 @@ RunRecord::RunRecord()
 void RunRecord::start(const RAUM &field)
 {
     m_current = 0;
-    m_fields[0] = m_fields[1] = PackedField(field);
+    m_fields[0] = m_fields[1] = m_first = PackedField(field);
     m_generation = 0;
     m_changed = 0;
     m_end = {};

@@ -7,8 +7,8 @@
 // the next) or blinking with period 2 (a generation equals the one after the
 // next but not the next). The record keeps the current generation and the one
 // before, a bit a cell, so that it decides each end exactly at the
-// generation where it first becomes known; a record takes about 550 bytes
-// and its series. This library knows nothing of Qt.
+// generation where it first becomes known, and generation 0, from which the
+// run can be computed again; a record takes about 800 bytes and its series. This library knows nothing of Qt.
 #pragma once
 
 #include "packedfield.h"
@@ -69,8 +69,9 @@ public:
 
     // N: the generations computed since the field was set.
     std::int64_t generation() const { return m_generation; }
-    // The current generation's field.
+    // The current generation's field, and generation 0's.
     unittavik::RAUM field() const;
+    const PackedField &first() const { return m_first; }
     int alive() const { return m_alive; }
     int boundary() const { return m_boundary; }
     // The cells the last generation changed; 0 in generation 0.
@@ -87,6 +88,7 @@ private:
     void record();
 
     PackedField m_fields[2]; // the current generation and the one before it
+    PackedField m_first; // generation 0
     int m_current = 0;
     std::int64_t m_generation = 0;
     int m_alive = 0;

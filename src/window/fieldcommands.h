@@ -112,6 +112,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    friend class TRunCommands; // saves its course as patterns are saved, with writeFile
     // Each handler returns what a screen reader says once it has run.
     QString copyPattern();
     QString copyImage();

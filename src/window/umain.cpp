@@ -5,6 +5,7 @@
 #include "captions.h"
 #include "fieldcommands.h"
 #include "helpcommands.h"
+#include "runcommands.h"
 #include "screenfit.h"
 #include "ui_umain.h"
 #include "unittavik.h"
@@ -80,6 +81,7 @@ TfrmMain::TfrmMain(QWidget *parent)
             paintCell(field, ACol, ARow, ARect);
         });
     });
+    runs = new TRunCommands(this, session, commands);
     help = new THelpCommands(this, commands->contextMenu);
     // An undo or redo across generations stops the animation, as in Golly.
     connect(commands, &TFieldCommands::generationsTakenBack, this, &TfrmMain::btnStoppClick);

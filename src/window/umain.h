@@ -16,6 +16,7 @@ class QPushButton;
 class QTimer;
 class TFieldCommands;
 class THelpCommands;
+class TRunCommands;
 class TScreenFit;
 
 class TfrmMain : public QWidget {
@@ -41,6 +42,8 @@ public:
     TFieldCommands *commands;
     // The keys at a glance (F1), "Über tavik" and "Über Qt", in the same menu.
     THelpCommands *help;
+    // "Zufall mit Dichte …" and "Verlauf speichern …", in the same menu.
+    TRunCommands *runs;
 
     // Whether the animation runs, as the user meets it: from creation and
     // "Start" to "Stopp". While it runs, the timer sleeps as long as the

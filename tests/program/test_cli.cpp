@@ -80,8 +80,8 @@ TEST_F(CommandLine, HelpAndVersionAnswerWithoutADisplay)
         EXPECT_EQ(help.status, QProcess::NormalExit);
         EXPECT_EQ(help.code, 0);
         EXPECT_TRUE(help.out.startsWith("Usage: tavik")) << help.out.toStdString();
-        for (const char *mention :
-            {"[FILE]", "-h, --help", "--version", "-platform", "tavik(1)", "B5678/S45678", "RLE", ".cells"})
+        for (const char *mention : {"[FILE]", "-h, --help", "--version", "-platform", "tavik(1)",
+                 "B5678/S45678", "RLE", ".cells", "--saat S", "--dichte P", "--statistik N"})
             EXPECT_TRUE(help.out.contains(mention)) << mention;
         EXPECT_EQ(help.err.toStdString(), "");
     }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <utility>
@@ -307,6 +308,40 @@ TEST_F(EndToEnd, FileArgumentAndClipboardThroughXclip)
     offer("text/uri-list", QUrl::fromLocalFile(other).toEncoded() + "\r\n");
     key("ctrl+v");
     EXPECT_TRUE(showsExactly(live(second))) << "the file named on the clipboard";
+}
+
+// tavik --saat S --dichte p: random field S of the batch, drawn here as the
+// batch defines it, on the screen and held there, the animation stopped.
+TEST_F(EndToEnd, ASeedOpensItsFieldStopped)
+{
+    const auto drawn = [](std::uint32_t seed, int permille) {
+        std::mt19937 generator(seed);
+        const std::uint64_t below = std::uint64_t(permille) * 4294967296ULL / 1000;
+        std::set<std::pair<int, int>> cells;
+        for (int y = 1; y <= Rows; ++y)
+            for (int x = 1; x <= Columns; ++x)
+                if (generator() < below)
+                    cells.insert({x, y});
+        return cells;
+    };
+    struct Case {
+        QStringList arguments;
+        std::uint32_t seed;
+        int permille;
+    };
+    const Case cases[] = {
+        {{"--saat", "45000017", "--dichte", "0.45"}, 45000017, 450},
+        {{"--saat=50000003"}, 50000003, 500},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        shutdown();
+        launch("1920x1080", {}, c.arguments);
+        EXPECT_TRUE(showsExactly(drawn(c.seed, c.permille)));
+        // A random field changes at its first step; stopped, it stays.
+        QThread::msleep(400);
+        EXPECT_TRUE(showsExactly(drawn(c.seed, c.permille))) << "the animation stopped";
+    }
 }
 
 // Milliseconds until the window answers a window manager's ping (what the
