@@ -76,7 +76,7 @@ QByteArray errorsOnceSaid(QProcess &p, std::size_t expected)
     QElapsedTimer waited;
     waited.start();
     p.setReadChannel(QProcess::StandardError);
-    while (ownLines(errors).size() < expected && p.state() == QProcess::Running && waited.elapsed() < 30000) {
+    while (ownLines(errors).size() < expected && p.state() == QProcess::Running && waited.elapsed() < 15000) {
         p.waitForReadyRead(100);
         errors += p.readAllStandardError();
     }

@@ -63,10 +63,12 @@ TEST_F(EndToEnd, ClicksKeysAndTheAnimationOnARealScreen)
     EXPECT_TRUE(showsExactly({})) << "cleared";
 
     // Running: random noise coarsens and settles into a still (or, rarely,
-    // blinking) pattern, which raw noise never is.
+    // blinking) pattern, which raw noise never is. It takes as many ticks
+    // as it takes, and a loaded machine ticks slower: the bound is only
+    // for a run that never settles.
     key("alt+s");
     key("alt+z");
-    EXPECT_TRUE(shows([](const RAUM &r) { return alive(r) > 0 && equal(step(step(r)), r); }, 8000))
+    EXPECT_TRUE(shows([](const RAUM &r) { return alive(r) > 0 && equal(step(step(r)), r); }, 60000))
         << "the animation settles the noise";
 
     x(WM_CLOSE_PROGRAM, {windowId});
