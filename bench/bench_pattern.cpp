@@ -93,6 +93,15 @@ void BM_RefuseLargestCommentedGarbage(benchmark::State &state)
 }
 BENCHMARK(BM_RefuseLargestCommentedGarbage)->Unit(benchmark::kMillisecond);
 
+// A rule of a million characters, as a careless paste brings one: the
+// pattern is read, and the rule's text goes no further than a message
+// quotes of it.
+void BM_ReadHugeRule(benchmark::State &state)
+{
+    read(state, "x = 1, y = 1, rule = B3/S" + std::string(1000000, '2') + "\no!\n", true);
+}
+BENCHMARK(BM_ReadHugeRule)->Unit(benchmark::kMillisecond);
+
 // One byte over the limit: refused without a look at the text.
 void BM_RefuseOneByteTooMany(benchmark::State &state)
 {

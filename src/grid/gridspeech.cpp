@@ -3,16 +3,17 @@
 #include <QAccessible>
 #include <QWidget>
 
-#include <algorithm>
 #include <utility>
 
 TGridSpeech::TGridSpeech(Grid grid)
     : QObject(grid.widget)
     , m_grid(std::move(grid))
+    , m_texts(std::chrono::milliseconds(500), // between two changes a listener hears of
+          {[this] { sendTexts(); }, [this](std::chrono::milliseconds wait) { m_textsTimer.start(wait); }})
 {
     m_textsTimer.setSingleShot(true);
-    m_textsTimer.setTimerType(Qt::PreciseTimer); // never early
-    connect(&m_textsTimer, &QTimer::timeout, this, &TGridSpeech::sendTexts);
+    m_textsTimer.setTimerType(Qt::PreciseTimer); // seldom early; the throttle checks its clock anyway
+    connect(&m_textsTimer, &QTimer::timeout, this, [this] { m_texts.due(); });
     m_focusTimer.setSingleShot(true);
     m_focusTimer.setInterval(50); // milliseconds: time enough for a screen reader to take in one word
     connect(&m_focusTimer, &QTimer::timeout, this, &TGridSpeech::sendFocus);
@@ -77,23 +78,18 @@ QString TGridSpeech::summary()
 
 void TGridSpeech::textsChanged()
 {
-    constexpr qint64 interval = 500; // milliseconds between two changes a listener hears of
     if (!QAccessible::isActive()) {
         // Nobody keeps what it said; it is asked for afresh when wanted.
         m_summary = QString();
         return;
     }
-    if (m_textsTimer.isActive())
-        return; // the change goes out with the one already due
-    const qint64 since = m_textsSent.isValid() ? m_textsSent.elapsed() : interval;
-    m_textsTimer.start(int(std::max<qint64>(0, interval - since)));
+    m_texts.changed();
 }
 
 void TGridSpeech::sendTexts()
 {
     if (!QAccessible::isActive())
         return;
-    m_textsSent.start();
     QAccessibleTableModelChangeEvent cells(m_grid.widget, QAccessibleTableModelChangeEvent::DataChanged);
     cells.setFirstRow(0);
     cells.setLastRow(m_grid.rows() - 1);

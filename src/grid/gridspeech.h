@@ -6,7 +6,8 @@
 // Nothing is sent while no assistive technology listens.
 #pragma once
 
-#include <QElapsedTimer>
+#include "throttle.h"
+
 #include <QObject>
 #include <QPoint>
 #include <QString>
@@ -38,6 +39,9 @@ public:
     // The summary as listeners last heard it, asked for afresh where it may
     // have changed since.
     QString summary();
+    // A focus held back, or a change not yet sent, that will go out later.
+    bool focusPending() const { return m_focusTimer.isActive(); }
+    bool textsPending() const { return m_texts.pending(); }
 
 private:
     void sendFocus();
@@ -47,6 +51,6 @@ private:
     int m_announcedRow = -1; // the row of the focus last sent since the grid took the focus
     QTimer m_focusTimer; // single shot: a focus held back until a screen reader has said the cell
     QString m_summary; // as listeners last heard it; null where it must be asked for afresh
-    QElapsedTimer m_textsSent; // since listeners last heard of a change
-    QTimer m_textsTimer; // single shot: the next change listeners hear of
+    QTimer m_textsTimer; // single shot: wakes m_texts
+    TThrottle m_texts; // the changes listeners hear of, at most twice a second
 };

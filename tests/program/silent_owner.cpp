@@ -1,6 +1,7 @@
 // Takes the CLIPBOARD selection and never answers a request for it, as a
 // program that hangs while it holds the clipboard. Prints "ready" once it
-// owns it, then waits to be killed.
+// owns it, then the target of each request as it comes, a line each, and
+// waits to be killed.
 #include <X11/Xlib.h>
 
 #include <cstdio>
@@ -25,5 +26,11 @@ int main()
     for (;;) {
         XEvent event;
         XNextEvent(display, &event);
+        if (event.type != SelectionRequest)
+            continue;
+        char *target = XGetAtomName(display, event.xselectionrequest.target);
+        std::printf("asked for %s\n", target ? target : "?");
+        std::fflush(stdout);
+        XFree(target);
     }
 }

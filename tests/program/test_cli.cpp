@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -64,6 +65,22 @@ std::string ownLines(const QByteArray &errors)
         if (line.startsWith("tavik:"))
             ours += line.toStdString() + "\n";
     return ours;
+}
+
+// What a program that runs on has written to standard error once its own
+// lines come to `expected` bytes: it is waited for however slowly it starts,
+// up to a bound that only a hang outlasts.
+QByteArray errorsOnceSaid(QProcess &p, std::size_t expected)
+{
+    QByteArray errors = p.readAllStandardError();
+    QElapsedTimer waited;
+    waited.start();
+    p.setReadChannel(QProcess::StandardError);
+    while (ownLines(errors).size() < expected && p.state() == QProcess::Running && waited.elapsed() < 15000) {
+        p.waitForReadyRead(100);
+        errors += p.readAllStandardError();
+    }
+    return errors;
 }
 
 TEST_F(CommandLine, HelpAndVersionAnswerWithoutADisplay)
@@ -302,15 +319,16 @@ TEST_F(CommandLine, AFileThatCannotBeReadIsNamed)
             p.write(c.input);
             p.closeWriteChannel();
         }
-        // The window is up once the program waits for events: give it that
-        // long, then end it.
+        // It runs on, having said what it says; then it is ended.
         EXPECT_FALSE(p.waitForFinished(1500))
             << "the program ended: " << p.readAllStandardError().toStdString();
+        QByteArray errors = errorsOnceSaid(p, c.says.size());
         p.terminate();
         EXPECT_TRUE(p.waitForFinished(5000)) << "the program did not end when asked to";
         p.kill();
         p.waitForFinished();
-        EXPECT_EQ(ownLines(p.readAllStandardError()), c.says);
+        errors += p.readAllStandardError();
+        EXPECT_EQ(ownLines(errors), c.says);
     }
     // Qt cannot name it to remove it with the folder.
     ::unlink(QFile::encodeName(dir.path()) + "/gr\xfc\xdf.rle");
@@ -344,10 +362,12 @@ TEST_F(CommandLine, AFileOneMayNotReadIsNamedInGerman)
     p.start(program, {secret.fileName()});
     ASSERT_TRUE(p.waitForStarted());
     EXPECT_FALSE(p.waitForFinished(1500)) << "the program ended: " << p.readAllStandardError().toStdString();
+    const std::string says = "tavik: „secret.rle“ lässt sich nicht öffnen: Es fehlt die Berechtigung dazu.\n";
+    QByteArray errors = errorsOnceSaid(p, says.size());
     p.kill();
     p.waitForFinished();
-    EXPECT_EQ(ownLines(p.readAllStandardError()),
-        "tavik: „secret.rle“ lässt sich nicht öffnen: Es fehlt die Berechtigung dazu.\n");
+    errors += p.readAllStandardError();
+    EXPECT_EQ(ownLines(errors), says);
 }
 
 TEST_F(CommandLine, QtOptionsStillWork)

@@ -64,10 +64,12 @@ TEST_F(EndToEnd, ClicksKeysAndTheAnimationOnARealScreen)
     EXPECT_TRUE(showsExactly({})) << "cleared";
 
     // Running: random noise coarsens and settles into a still (or, rarely,
-    // blinking) pattern, which raw noise never is.
+    // blinking) pattern, which raw noise never is. It takes as many ticks
+    // as it takes, and a loaded machine ticks slower: the bound is only
+    // for a run that never settles.
     key("alt+s");
     key("alt+z");
-    EXPECT_TRUE(shows([](const RAUM &r) { return alive(r) > 0 && equal(step(step(r)), r); }, 8000))
+    EXPECT_TRUE(shows([](const RAUM &r) { return alive(r) > 0 && equal(step(step(r)), r); }, 60000))
         << "the animation settles the noise";
 
     x(WM_CLOSE_PROGRAM, {windowId});
@@ -394,7 +396,9 @@ TEST_F(EndToEnd, AFifoNeverHoldsTheWindow)
 }
 
 // A program that holds the clipboard and never answers costs one of Qt's
-// waits of five seconds on Ctrl+V, not one for each question asked of it.
+// waits of five seconds on Ctrl+V, not one for each question asked of it:
+// it is asked one question and, once that goes unanswered, no other. (How
+// long the window waited is printed, not held to a bound.)
 TEST_F(EndToEnd, ASilentClipboardOwnerCostsOneWait)
 {
     QProcess owner;
@@ -411,9 +415,12 @@ TEST_F(EndToEnd, ASilentClipboardOwnerCostsOneWait)
     std::printf("the window answered %d ms after Ctrl+V was sent (%lld ms in all)\n", answered,
         static_cast<long long>(total));
     EXPECT_GE(answered, 0);
-    EXPECT_LT(total, 8000) << "more than one of Qt's waits of five seconds";
     owner.kill();
     owner.waitForFinished(5000);
+    // What the owner was asked before the window answered again.
+    QStringList asked = QString::fromLocal8Bit(owner.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    asked.removeAll(QStringLiteral("ready"));
+    EXPECT_EQ(asked.size(), 1) << asked.join(", ").toStdString();
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 // the field live, their action, and the events that the grid sends, or
 // does not send.
 #include "fieldcommands.h"
+#include "gridspeech.h"
 #include "model.h"
 #include "pattern.h"
 #include "runpanel.h"
@@ -98,6 +99,18 @@ public:
 
     QAccessibleInterface *table() const { return QAccessible::queryAccessibleInterface(grid); }
     QAccessibleInterface *cell(int col, int row) const { return table()->tableInterface()->cellAt(row, col); }
+
+    // What the grid tells assistive technology, and when: a test waits until
+    // nothing of it is held back, however long the machine takes.
+    const TGridSpeech *speech() const
+    {
+        for (QObject *child : grid->children())
+            if (const auto *s = dynamic_cast<const TGridSpeech *>(child))
+                return s;
+        return nullptr;
+    }
+    bool focusSent() const { return !speech()->focusPending(); }
+    bool textsSent() const { return !speech()->textsPending(); }
 
     // The names of all cells, as A must hold them.
     ::testing::AssertionResult cellsShowA() const
@@ -263,12 +276,12 @@ TEST_F(Accessible, FocusFollowsTheCurrentCell)
         SCOPED_TRACE(tc.name);
         click(tc.from.x(), tc.from.y());
         ASSERT_EQ(grid->currentCell(), tc.from);
-        QTest::qWait(100); // whatever focus the click held back
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focusSent(); })) << "whatever focus the click held back";
         events.clear();
         windowtest::Targets targets(grid);
         tc.act();
         ASSERT_EQ(grid->currentCell(), tc.to);
-        QTest::qWait(100);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return focusSent(); }));
         // One focus event for each cell the move went to within its row, or
         // one in all for a move to another row; the last on the cell it
         // ended on, with its state after the inversion.
@@ -333,7 +346,7 @@ TEST_F(Accessible, ChangesReachListenersCalmly)
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks >= 50; }, 20000));
     QObject::disconnect(after);
     frmMain->btnStoppClick();
-    QTest::qWait(700); // the last change goes out
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textsSent(); })) << "the last change goes out";
 
     std::vector<Seen> described;
     std::vector<qint64> sendings; // when the table's data changed, as listeners heard
@@ -374,7 +387,9 @@ TEST_F(Accessible, ChangesReachListenersCalmly)
     // A still field, running, sends nothing.
     frmMain->btnLeerClick();
     frmMain->btnStartClick();
-    QTest::qWait(700);
+    // Its change goes out, and a tick finds it still and puts the timer to
+    // sleep.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return textsSent() && !frmMain->tmrAnimation->isActive(); }));
     events.clear();
     QTest::qWait(1200);
     EXPECT_TRUE(events.empty()) << events.size() << " events from a still field";

@@ -16,7 +16,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
@@ -37,6 +36,8 @@
 #include <string>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -512,15 +513,24 @@ TEST_F(Patterns, OpenRefusesWhatIsNoFileAtOnceInGerman)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        QElapsedTimer took;
-        took.start();
         EXPECT_FALSE(frmMain->commands->openNativeFile(c.path));
-        EXPECT_LT(took.elapsed(), 2000);
         EXPECT_TRUE(equal(A, field));
         EXPECT_EQ(shownMessage(), c.says.toStdString());
         EXPECT_FALSE(soundsEnglish(QString::fromStdString(shownMessage()))) << shownMessage();
         dismissMessage();
     }
+    // A FIFO with bytes waiting in it: not one of them is read.
+    const int writer = ::open(dir + "/fifo.rle", O_RDWR | O_NONBLOCK);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "3o!\n", 4), 4);
+    EXPECT_FALSE(frmMain->commands->openNativeFile(dir + "/fifo.rle"));
+    int waiting = -1;
+    EXPECT_EQ(::ioctl(writer, FIONREAD, &waiting), 0);
+    EXPECT_EQ(waiting, 4) << "bytes left in the FIFO";
+    EXPECT_TRUE(equal(A, field));
+    EXPECT_EQ(shownMessage(), "„fifo.rle“ lässt sich nicht öffnen: Das ist keine gewöhnliche Datei.");
+    dismissMessage();
+    ::close(writer);
 
     // A name whose bytes are not UTF-8 opens, and is named as well as it can be.
     const QByteArray latin1 = dir + "/gr\xfc\xdf.rle";
@@ -630,11 +640,9 @@ TEST_F(Patterns, HugeClipboardTextAndRulesAreRefusedShort)
         "länger als 1 MiB.");
     dismissMessage();
 
-    QElapsedTimer took;
-    took.start();
+    // (How long the reader takes over such a rule, bench_pattern measures.)
     clipboard->setText("x = 1, y = 1, rule = B3/S" + QString(1000000, '2') + "\no!\n");
     keys(Qt::Key_V, Qt::ControlModifier);
-    EXPECT_LT(took.elapsed(), 3000);
     EXPECT_EQ(alive(A), 1);
     EXPECT_LT(shownMessage().size(), 400u) << shownMessage().substr(0, 400);
 }

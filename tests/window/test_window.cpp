@@ -467,11 +467,25 @@ TEST_F(Window, StartsEmptyAndTicksShowEachGeneration)
             A(x, y) = true;
     grid->Repaint(); // as clicks on the cells would have shown them
     const RAUM plus = model::step(A), centreOnly = model::step(plus);
-    for (const RAUM *expected : {&plus, &centreOnly}) {
-        ASSERT_TRUE(QTest::qWaitFor([&] { return equal(A, *expected); }, 2000)) << "the timer steps";
-        EXPECT_TRUE(pictureShowsA()) << "the tick shows the generation it computed";
+    // Each tick as it ends, however many come between two looks of the
+    // test: the generation it computed, and whether the screen shows it.
+    struct Tick {
+        RAUM a;
+        bool shown;
+    };
+    std::vector<Tick> ticks;
+    const QMetaObject::Connection watch = QObject::connect(frmMain->tmrAnimation, &QTimer::timeout, [&] {
+        ticks.push_back({A, bool(pictureShowsA())});
+    });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 3; }, 10000)) << "the timer steps";
+    QObject::disconnect(watch);
+    const RAUM empty {};
+    const RAUM *expected[] = {&plus, &centreOnly, &empty};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE("tick " + std::to_string(i + 1));
+        EXPECT_TRUE(equal(ticks[i].a, *expected[i]));
+        EXPECT_TRUE(ticks[i].shown) << "the tick shows the generation it computed";
     }
-    ASSERT_TRUE(QTest::qWaitFor([&] { return alive(A) == 0; }, 2000));
     EXPECT_TRUE(pictureShowsA());
 }
 
