@@ -46,7 +46,7 @@ void put(const std::string &path, const std::string &bytes)
 
 struct stat statOf(const std::string &path)
 {
-    struct stat s { };
+    struct stat s {};
     EXPECT_EQ(::stat(path.c_str(), &s), 0) << path;
     return s;
 }

@@ -776,7 +776,7 @@ TEST_F(Patterns, AFailedSaveLeavesTheOldFile)
         QFile filler(mount + "/filler");
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         for (const QByteArray &block : {QByteArray(4096, 'x'), QByteArray(1, 'x')})
-            while (filler.write(block) == block.size()) { }
+            while (filler.write(block) == block.size()) {}
     }
     EXPECT_FALSE(frmMain->commands->saveFile(path));
     EXPECT_EQ(shownMessage(), "„old.rle“ lässt sich nicht speichern: Der Datenträger ist voll.");
