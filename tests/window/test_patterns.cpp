@@ -784,7 +784,10 @@ TEST_F(Patterns, AFailedSaveLeavesTheOldFile)
     EXPECT_TRUE(oldIsThere());
     QFile::remove(mount + "/filler");
 
-    EXPECT_TRUE(run({"-o", "remount,ro", mount}));
+    // Root of a user namespace only (a package build in sbuild's unshare
+    // mode) may mount the file system, but not remount it read-only.
+    if (!run({"-o", "remount,ro", mount}))
+        GTEST_SKIP() << "needs root to remount a file system read-only";
     EXPECT_FALSE(frmMain->commands->saveFile(path));
     EXPECT_EQ(shownMessage(), "„old.rle“ lässt sich nicht speichern: Der Datenträger ist schreibgeschützt.");
     dismissMessage();
