@@ -22,10 +22,10 @@ constexpr long pipefsMagic = 0x50495045;
 // a file system, which nobody may ever write to.
 bool givenPipe(int fd, const struct stat &st)
 {
-    struct statfs fs { };
+    struct statfs fs {};
     if (fstatfs(fd, &fs) == 0 && static_cast<long>(fs.f_type) == pipefsMagic)
         return true;
-    struct stat in { };
+    struct stat in {};
     return fstat(STDIN_FILENO, &in) == 0 && S_ISFIFO(in.st_mode) && in.st_dev == st.st_dev
         && in.st_ino == st.st_ino;
 }
@@ -43,7 +43,7 @@ Opened open(const std::string &path)
         opened.error = errno;
         return opened;
     }
-    struct stat st { };
+    struct stat st {};
     if (fstat(fd, &st) != 0) {
         opened.error = errno;
         ::close(fd);

@@ -183,11 +183,11 @@ std::string remarks(const Reading &reading)
         out.push_back(
             "Mehr lebende Zellen, als sich zählen lassen, lagen außerhalb des Felds von 80 × 24 Zellen und "
             "wurden weggelassen.");
+    else if (reading.dropped == 1)
+        out.push_back("1 lebende Zelle lag außerhalb des Felds von 80 × 24 Zellen und wurde weggelassen.");
     else if (reading.dropped > 0)
-        out.push_back(reading.dropped == 1 ? std::string(
-                          "1 lebende Zelle lag außerhalb des Felds von 80 × 24 Zellen und wurde weggelassen.")
-                                           : std::to_string(reading.dropped)
-                    + " lebende Zellen lagen außerhalb des Felds von 80 × 24 Zellen und wurden weggelassen.");
+        out.push_back(std::to_string(reading.dropped)
+            + " lebende Zellen lagen außerhalb des Felds von 80 × 24 Zellen und wurden weggelassen.");
     if (reading.ok && reading.live == 0)
         out.push_back(reading.dropped ? "Auf dem Feld bleibt keine lebende Zelle."
                                       : "Das Muster enthält keine lebende Zelle.");

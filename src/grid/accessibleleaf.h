@@ -29,7 +29,7 @@ public:
             return {};
         return m_told.tell(name());
     }
-    void setText(QAccessible::Text, const QString &) override { }
+    void setText(QAccessible::Text, const QString &) override {}
 
     // Whether a listener that read the name must hear that it changed.
     bool takeChange() { return isValid() && m_told.takeChange(name()); }

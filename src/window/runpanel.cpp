@@ -318,9 +318,8 @@ void TRunLines::setLines(const QStringList &lines)
         };
         const qreal from = endOf(a, head), to = std::max(endOf(a, tailA), endOf(b, tailB));
         const QRect line = lineRect(i);
-        update(QRectF(from - overhang(), line.top(), to - from + 2 * overhang(), line.height())
-                   .toAlignedRect()
-                   .intersected(line));
+        const QRectF changed(from - overhang(), line.top(), to - from + 2 * overhang(), line.height());
+        update(changed.toAlignedRect().intersected(line));
     }
     m_lines = lines;
 }

@@ -71,8 +71,9 @@ TfrmMain::TfrmMain(QWidget *parent)
         {btnLeer, [] { return QStringLiteral("leer: ") + aliveText(); }},
         {btnZufall, [] { return QStringLiteral("Zufall: ") + aliveText(); }},
     };
-    for (const auto &[button, message] : spoken)
-        connect(button, &QPushButton::clicked, this, [this, message] { announce(this, message()); });
+    for (const auto &entry : spoken)
+        connect(entry.first, &QPushButton::clicked, this,
+            [this, message = entry.second] { announce(this, message()); });
 
     // The animation's frames are the grid's pictures of fields that are
     // not on it.

@@ -248,11 +248,8 @@ QRect layout()
 void moveTo(QPoint p)
 {
     const QRect l = layout();
-    pointer(QStringLiteral("move %1 %2 %3 %4")
-                .arg(p.x() - l.x())
-                .arg(p.y() - l.y())
-                .arg(l.width())
-                .arg(l.height()));
+    const QString move = QStringLiteral("move %1 %2 %3 %4");
+    pointer(move.arg(p.x() - l.x()).arg(p.y() - l.y()).arg(l.width()).arg(l.height()));
 }
 
 // grim draws the cursor; it goes to the layout's top left corner, where no
@@ -537,11 +534,9 @@ void Wayland::clickPixel(QPoint pixel, double scale)
 {
     const QRect l = layout();
     const QPoint onLayout = pixel + (outputOfWindow().rect.topLeft() - l.topLeft()) * scale;
-    pointer(QStringLiteral("move %1 %2 %3 %4")
-                .arg(2 * onLayout.x() + 1)
-                .arg(2 * onLayout.y() + 1)
-                .arg(std::lround(2 * l.width() * scale))
-                .arg(std::lround(2 * l.height() * scale)));
+    const long x = 2 * onLayout.x() + 1, y = 2 * onLayout.y() + 1;
+    const long width = std::lround(2 * l.width() * scale), height = std::lround(2 * l.height() * scale);
+    pointer(QStringLiteral("move %1 %2 %3 %4").arg(x).arg(y).arg(width).arg(height));
     pointer("press");
     pointer("release");
 }

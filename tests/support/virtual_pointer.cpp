@@ -71,7 +71,7 @@ void global(void *data, wl_registry *registry, uint32_t name, const char *interf
         g->manager = static_cast<wl_proxy *>(wl_registry_bind(registry, name, &managerInterface, 1));
 }
 
-void globalRemove(void *, wl_registry *, uint32_t) { }
+void globalRemove(void *, wl_registry *, uint32_t) {}
 
 const wl_registry_listener registryListener = {global, globalRemove};
 

@@ -3,7 +3,7 @@
 // remarks say what was lost, and what that field writes, in RLE and in
 // plaintext, reads back as the same field with nothing to remark but,
 // where it has none, that it has no live cell.
-// Built and run by scripts/fuzz, with clang.
+// Built where the compiler is clang, and run by scripts/fuzz.
 #include "pattern.h"
 
 #include <cstdint>

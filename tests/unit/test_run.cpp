@@ -96,7 +96,7 @@ struct EndCase {
     End end; // what the reference loop finds, written down
 };
 
-class RunEnd : public ::testing::TestWithParam<EndCase> { };
+class RunEnd : public ::testing::TestWithParam<EndCase> {};
 
 // Feeds the reference step's generations to a run and holds every count to
 // the references, the end to the moment it becomes known.
@@ -152,7 +152,7 @@ struct BoundaryCase {
     int length;
 };
 
-class Boundary : public ::testing::TestWithParam<BoundaryCase> { };
+class Boundary : public ::testing::TestWithParam<BoundaryCase> {};
 
 TEST_P(Boundary, MatchesTheCountOfUnlikePairs)
 {

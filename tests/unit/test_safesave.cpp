@@ -46,7 +46,7 @@ void put(const std::string &path, const std::string &bytes)
 
 struct stat statOf(const std::string &path)
 {
-    struct stat s { };
+    struct stat s {};
     EXPECT_EQ(::stat(path.c_str(), &s), 0) << path;
     return s;
 }
@@ -244,8 +244,12 @@ TEST_F(SafeSave, AFolderClosedToTheWriter)
     const auto body = [&] {
         ::setenv("XDG_CACHE_HOME", cache.c_str(), 1);
         EXPECT_TRUE(safesave::write(closed + "/open.rle", "new\n").ok());
+        // Root's file is another's to nobody; without root the writer's own
+        // read-only file is told as such (OnesOwnReadOnlyFileIsRefusedUnchanged).
+        const int shutError
+            = statOf(closed + "/shut.rle").st_uid == ::geteuid() ? fileerror::readOnly : EACCES;
         const safesave::Outcome refused = safesave::write(closed + "/shut.rle", "new\n");
-        EXPECT_EQ(refused.error, EACCES);
+        EXPECT_EQ(refused.error, shutError);
         EXPECT_TRUE(refused.backup.empty());
         const safesave::Outcome noNew = safesave::write(closed + "/new.rle", "new\n");
         EXPECT_EQ(noNew.error, EACCES);

@@ -109,9 +109,9 @@ struct GifFile {
     {
         const SavedImage &image = gif->SavedImages[frame];
         const ColorMapObject *map = image.ImageDesc.ColorMap ? image.ImageDesc.ColorMap : gif->SColorMap;
-        const GifColorType c = map->Colors[image.RasterBits[std::size_t(y - image.ImageDesc.Top)
-                * std::size_t(image.ImageDesc.Width)
-            + std::size_t(x - image.ImageDesc.Left)]];
+        const std::size_t at = std::size_t(y - image.ImageDesc.Top) * std::size_t(image.ImageDesc.Width)
+            + std::size_t(x - image.ImageDesc.Left);
+        const GifColorType c = map->Colors[image.RasterBits[at]];
         return qRgb(c.Red, c.Green, c.Blue);
     }
     // Whether the Netscape extension has the frames loop forever.

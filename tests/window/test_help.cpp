@@ -25,7 +25,7 @@ QString plain(const QString &rich)
     return document.toPlainText();
 }
 
-class Help : public windowtest::Fixture<> { };
+class Help : public windowtest::Fixture<> {};
 
 TEST_F(Help, F1ShowsEveryKeyAndCommand)
 {

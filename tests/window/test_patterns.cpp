@@ -833,7 +833,7 @@ TEST_F(Patterns, AFailedSaveLeavesTheOldFile)
         QFile filler(mount + "/filler");
         ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
         for (const QByteArray &block : {QByteArray(4096, 'x'), QByteArray(1, 'x')})
-            while (filler.write(block) == block.size()) { }
+            while (filler.write(block) == block.size()) {}
     }
     EXPECT_FALSE(frmMain->commands->saveFile(path));
     EXPECT_EQ(shownMessage(), "„old.rle“ lässt sich nicht speichern: Der Datenträger ist voll.");
@@ -841,7 +841,10 @@ TEST_F(Patterns, AFailedSaveLeavesTheOldFile)
     EXPECT_TRUE(oldIsThere());
     QFile::remove(mount + "/filler");
 
-    EXPECT_TRUE(run({"-o", "remount,ro", mount}));
+    // Root of a user namespace only (a package build in sbuild's unshare
+    // mode) may mount the file system, but not remount it read-only.
+    if (!run({"-o", "remount,ro", mount}))
+        GTEST_SKIP() << "needs root to remount a file system read-only";
     EXPECT_FALSE(frmMain->commands->saveFile(path));
     EXPECT_EQ(shownMessage(), "„old.rle“ lässt sich nicht speichern: Der Datenträger ist schreibgeschützt.");
     dismissMessage();

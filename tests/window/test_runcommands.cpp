@@ -27,7 +27,7 @@ using namespace unittavik;
 
 namespace {
 
-class RunCommands : public windowtest::Fixture<> { };
+class RunCommands : public windowtest::Fixture<> {};
 
 // The field the seed draws at percent %, drawn here.
 RAUM drawn(std::uint32_t seed, int percent)

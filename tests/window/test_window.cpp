@@ -46,7 +46,7 @@ using windowtest::Targets;
 
 namespace {
 
-class Window : public windowtest::Fixture<> { };
+class Window : public windowtest::Fixture<> {};
 
 // What the screen shows of a widget of the window: what was painted, not a
 // fresh paint as QWidget::grab() would make.
