@@ -474,9 +474,8 @@ TEST_F(Window, StartsEmptyAndTicksShowEachGeneration)
         bool shown;
     };
     std::vector<Tick> ticks;
-    const QMetaObject::Connection watch = QObject::connect(frmMain->tmrAnimation, &QTimer::timeout, [&] {
-        ticks.push_back({A, bool(pictureShowsA())});
-    });
+    const auto record = [&] { ticks.push_back({A, bool(pictureShowsA())}); };
+    const QMetaObject::Connection watch = QObject::connect(frmMain->tmrAnimation, &QTimer::timeout, record);
     ASSERT_TRUE(QTest::qWaitFor([&] { return ticks.size() >= 3; }, 10000)) << "the timer steps";
     QObject::disconnect(watch);
     const RAUM empty {};
