@@ -4,7 +4,9 @@
 #include "unittavik.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <random>
 #include <string>
 
 namespace model {
@@ -55,6 +57,20 @@ inline std::string text(const RAUM &r)
         s += '\n';
     }
     return s;
+}
+
+// A random field of a seed at a density of permille thousandths, drawn on
+// its own as the README defines it: std::mt19937 from the seed, a 32-bit
+// output a cell row by row, alive below floor(permille * 2^32 / 1000).
+inline RAUM drawnField(std::uint32_t seed, int permille)
+{
+    std::mt19937 generator(seed);
+    const std::uint64_t below = std::uint64_t(permille) * 4294967296ULL / 1000;
+    RAUM r;
+    for (int y = 1; y <= Rows; ++y)
+        for (int x = 1; x <= Columns; ++x)
+            r(x, y) = generator() < below;
+    return r;
 }
 
 } // namespace model

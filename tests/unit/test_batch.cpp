@@ -97,17 +97,7 @@ TEST(BatchStep, EveryNeighbourhoodAtEveryCornerAndEdge)
             }
 }
 
-// The field as the issue of the seeds defines it, drawn here on its own.
-RAUM drawn(std::uint32_t seed, int permille)
-{
-    std::mt19937 generator(seed);
-    const auto below = static_cast<std::uint64_t>(permille) * 4294967296ULL / 1000;
-    RAUM r;
-    for (int y = 1; y <= Rows; ++y)
-        for (int x = 1; x <= Columns; ++x)
-            r(x, y) = generator() < below;
-    return r;
-}
+RAUM drawn(std::uint32_t seed, int permille) { return model::drawnField(seed, permille); }
 
 TEST(RandomField, IsTheGeneratorsAndAtOneHalfZufalls)
 {

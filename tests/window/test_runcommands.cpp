@@ -30,16 +30,7 @@ namespace {
 class RunCommands : public windowtest::Fixture<> {};
 
 // The field the seed draws at percent %, drawn here.
-RAUM drawn(std::uint32_t seed, int percent)
-{
-    std::mt19937 generator(seed);
-    const std::uint64_t below = std::uint64_t(percent) * 10 * 4294967296ULL / 1000;
-    RAUM r;
-    for (int y = 1; y <= Rows; ++y)
-        for (int x = 1; x <= Columns; ++x)
-            r(x, y) = generator() < below;
-    return r;
-}
+RAUM drawn(std::uint32_t seed, int percent) { return model::drawnField(seed, percent * 10); }
 
 TEST_F(RunCommands, RandomAtADensityIsTheSeedsField)
 {
