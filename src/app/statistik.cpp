@@ -6,6 +6,7 @@
 #include "report.h"
 #include "safesave.h"
 #include "summary.h"
+#include "visible.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,9 +44,16 @@ struct Mistake {
 
 void tell(const Mistake &m)
 {
+    // What the user typed, short, and with its control characters written
+    // out, so that none of them reaches the terminal as such.
     std::string value = m.value;
-    if (value.size() > 80)
-        value = value.substr(0, 79) + "…";
+    if (value.size() > 80) {
+        std::size_t cut = 79;
+        while (cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+            --cut;
+        value = visible(value.substr(0, cut)) + "…";
+    } else
+        value = visible(value);
     if (m.value.empty() && m.option.empty())
         std::fprintf(stderr, "tavik: %s\n", m.reason.c_str());
     else if (m.value.empty())
@@ -115,8 +123,8 @@ std::optional<Mistake> parse(int argc, char *argv[], Request &r)
             "--generationen", "--bereich", "--threads", "--format", "--max-generationen"};
         if (std::find_if(std::begin(known), std::end(known), [&](const char *k) { return option == k; })
             == std::end(known))
-            return Mistake {
-                {}, {}, "Unbekannte Option „" + option + "“ zu --statistik; mehr sagt 'tavik --help'."};
+            return Mistake {{}, {},
+                "Unbekannte Option „" + visible(option) + "“ zu --statistik; mehr sagt 'tavik --help'."};
         if (!given) {
             // The next argument is the value, unless it is the next option.
             if (i + 1 >= argc || std::strncmp(argv[i + 1], "--", 2) == 0)

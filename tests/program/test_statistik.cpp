@@ -145,6 +145,11 @@ TEST_F(Statistik, MistakesAreToldAndNoFileIsWritten)
         {{"--statistik", "10", "--dichte", "0.3,-0.1", "--felder", "old.csv"},
             "tavik: --dichte „0.3,-0.1“: Das ist keine Dichte. Erwartet sind Dichten als Dezimalzahlen mit "
             "Kommas dazwischen (0.3,0.45) oder VON:BIS:SCHRITT (0:1:0.01).\n"},
+        // What was typed reaches the terminal with its control characters
+        // written out.
+        {{"--statistik", "10", "--dichte", "\x1b[31m", "--felder", "new.csv"},
+            "tavik: --dichte „\\x1B[31m“: Das ist keine Dichte. Erwartet sind Dichten als Dezimalzahlen mit "
+            "Kommas dazwischen (0.3,0.45) oder VON:BIS:SCHRITT (0:1:0.01).\n"},
         {{"--statistik", "10", "--dichte", "0.4551", "--verlauf", "new.csv"},
             "tavik: --dichte „0.4551“: Eine Dichte muss ein ganzes Vielfaches von 0.001 sein.\n"},
         {{"--statistik", "10", "--dichte=0:1:0.0005", "--felder", "new.csv"},
