@@ -10,8 +10,8 @@
 // through fieldReplaced(); the commands never call into the window.
 //
 // fieldcommands.cpp holds the table of commands, the menu, drop, the
-// messages and the history; fieldtransfer.cpp how patterns come in and go
-// out: the clipboard, files, pipes, and saving.
+// messages and undo and redo; fieldtransfer.cpp how patterns come in and
+// go out: the clipboard, files, pipes, and saving.
 #pragma once
 
 #include "session.h"
@@ -73,7 +73,8 @@ public:
     // refused unread.
     bool openNativeFile(const QByteArray &path, bool givenPipes = false);
     // The local file a file:// address names (its host empty or
-    // "localhost"), in the file system's own bytes; empty for any other.
+    // "localhost"), in the file system's own bytes; empty for any other,
+    // and for one with an encoded NUL or slash.
     static QByteArray localFile(const QByteArray &address);
     // Writes the field to a file in the format given, else as plaintext
     // where its name ends in ".cells" and as RLE otherwise, keeping what
