@@ -73,4 +73,15 @@ inline RAUM drawnField(std::uint32_t seed, int permille)
     return r;
 }
 
+// The boundary length counted cell by cell: unlike neighbours across and
+// down, the wrap included.
+inline int boundary(const RAUM &r)
+{
+    int n = 0;
+    for (int x = 1; x <= Columns; ++x)
+        for (int y = 1; y <= Rows; ++y)
+            n += (r(x, y) != r(x % Columns + 1, y)) + (r(x, y) != r(x, y % Rows + 1));
+    return n;
+}
+
 } // namespace model

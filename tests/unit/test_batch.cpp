@@ -121,14 +121,7 @@ TEST(RandomField, IsTheGeneratorsAndAtOneHalfZufalls)
 // A plain row: the whole history kept, the end looked up in it, the counts
 // by looking at every cell, the clusters by flood fill, the CRC from bytes
 // packed here.
-int boundaryOf(const RAUM &r)
-{
-    int n = 0;
-    for (int x = 1; x <= Columns; ++x)
-        for (int y = 1; y <= Rows; ++y)
-            n += (r(x, y) != r(x % Columns + 1, y)) + (r(x, y) != r(x, y % Rows + 1));
-    return n;
-}
+int boundaryOf(const RAUM &r) { return model::boundary(r); }
 
 int differing(const RAUM &a, const RAUM &b)
 {

@@ -81,14 +81,7 @@ TEST_F(RunCommands, TheDialogAsksForAPercentageAndKeepsIt)
     EXPECT_TRUE(model::equal(A, before));
 }
 
-int boundaryOf(const RAUM &r)
-{
-    int n = 0;
-    for (int x = 1; x <= Columns; ++x)
-        for (int y = 1; y <= Rows; ++y)
-            n += (r(x, y) != r(x % Columns + 1, y)) + (r(x, y) != r(x, y % Rows + 1));
-    return n;
-}
+int boundaryOf(const RAUM &r) { return model::boundary(r); }
 
 TEST_F(RunCommands, TheCourseIsThePanelsFigures)
 {
