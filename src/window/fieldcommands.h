@@ -91,8 +91,10 @@ public:
     bool confirmReplace(const QString &path);
     // Takes a pattern from the clipboard, or from what is dropped: the local
     // files it names (in a list of addresses, GNOME's form, or text of
-    // absolute paths or file:// addresses), else its text.
-    bool openMimeData(const QMimeData *data, const QString &source);
+    // absolute paths or file:// addresses), else its text. From the
+    // clipboard, a text too long is refused before it is transferred where
+    // the platform allows (clipboardsize.h).
+    bool openMimeData(const QMimeData *data, const QString &source, bool fromClipboard = false);
     // The grid's picture, exact to the pixel: what "Bild kopieren" copies.
     QImage gridImage() const;
     // The message shown now, if any.
@@ -151,7 +153,6 @@ private:
     TDrawGrid *m_grid;
     FieldPicture m_picture;
     QPointer<QMessageBox> m_message;
-    QString m_folder; // where the last file was opened or saved
     // A pipe being read.
     struct Stream {
         int fd = -1;

@@ -6,11 +6,13 @@
 #include "fieldcommands.h"
 
 #include "animationexport.h"
+#include "clipboardsize.h"
 #include "drawgrid.h"
 #include "fileerror.h"
 #include "fileread.h"
 #include "formats.h"
 #include "generations.h"
+#include "lastfolder.h"
 #include "pattern.h"
 #include "quote.h"
 #include "safesave.h"
@@ -60,7 +62,7 @@ QString TFieldCommands::copyImage()
 
 QString TFieldCommands::paste()
 {
-    if (openMimeData(QGuiApplication::clipboard()->mimeData(), QStringLiteral("Die Zwischenablage")))
+    if (openMimeData(QGuiApplication::clipboard()->mimeData(), QStringLiteral("Die Zwischenablage"), true))
         return QStringLiteral("Eingefügt: ") + aliveText();
     return {};
 }
@@ -110,7 +112,7 @@ static NamedFiles localFiles(const QByteArray &list, bool pathsToo)
     return files;
 }
 
-bool TFieldCommands::openMimeData(const QMimeData *data, const QString &source)
+bool TFieldCommands::openMimeData(const QMimeData *data, const QString &source, bool fromClipboard)
 {
     // Each question to the program that holds the clipboard may cost Qt's
     // wait of five seconds where it never answers: the formats are asked
@@ -126,14 +128,29 @@ bool TFieldCommands::openMimeData(const QMimeData *data, const QString &source)
             tell(true, QStringLiteral("%1 enthält keinen Text und keine Datei.").arg(source));
         return false;
     }
+    // Where the owner can be asked how long a format is (X11), a text
+    // longer than the reader takes is refused before it is transferred.
+    // Elsewhere Qt hands it over whole, and the length is judged after.
+    struct Fetched {
+        QByteArray bytes;
+        bool tooLong = false;
+    };
     const auto fetch = [&](const QString &format) {
+        const ClipboardSize size = fromClipboard ? clipboardSize(format) : ClipboardSize();
+        if (size.answer == ClipboardSize::Silent) {
+            tell(true, QStringLiteral("Das Programm, dem die Zwischenablage gehört, antwortet nicht."));
+            return std::optional<Fetched>();
+        }
+        if (size.answer == ClipboardSize::Size && size.bytes > qint64(pattern::maxInput))
+            return std::optional<Fetched>(Fetched {{}, true});
         asked.start();
         QByteArray bytes = data->data(format);
-        if (bytes.isEmpty() && asked.elapsed() >= 4000) {
+        if (bytes.isEmpty() && size.answer != ClipboardSize::Size && asked.elapsed() >= 4000) {
             tell(true, QStringLiteral("Das Programm, dem die Zwischenablage gehört, antwortet nicht."));
-            return std::optional<QByteArray>();
+            return std::optional<Fetched>();
         }
-        return std::optional<QByteArray>(std::move(bytes));
+        const bool tooLong = qsizetype(bytes.size()) > qsizetype(pattern::maxInput);
+        return std::optional<Fetched>(Fetched {std::move(bytes), tooLong});
     };
 
     // Files named there are opened as files, never read as text: from file
@@ -142,19 +159,19 @@ bool TFieldCommands::openMimeData(const QMimeData *data, const QString &source)
     for (const char *form : {"text/uri-list", "x-special/gnome-copied-files"}) {
         if (!formats.contains(QLatin1String(form)))
             continue;
-        const std::optional<QByteArray> list = fetch(QLatin1String(form));
+        const std::optional<Fetched> list = fetch(QLatin1String(form));
         if (!list)
             return false;
         // A list longer than any text the reader takes names more files
         // than anybody means to open.
-        if (qsizetype(list->size()) > qsizetype(pattern::maxInput)) {
+        if (list->tooLong) {
             tell(true,
                 QStringLiteral("%1 nennt Dateien auf mehr als %2 MiB; tavik sieht sie sich nicht an.")
                     .arg(source)
                     .arg(pattern::maxInput >> 20));
             return false;
         }
-        QByteArray names = *list;
+        QByteArray names = list->bytes;
         if (form[0] == 'x') // "copy" or "cut" first
             names = names.mid(names.indexOf('\n') + 1);
         const NamedFiles files = localFiles(names, false);
@@ -168,24 +185,25 @@ bool TFieldCommands::openMimeData(const QMimeData *data, const QString &source)
         tell(true, QStringLiteral("%1 enthält keinen Text und keine Datei.").arg(source));
         return false;
     }
-    const std::optional<QByteArray> text = fetch(textFormat);
-    if (!text)
+    const std::optional<Fetched> fetched = fetch(textFormat);
+    if (!fetched)
         return false;
     // Too long for a pattern: refused before it is converted or copied.
-    if (qsizetype(text->size()) > qsizetype(pattern::maxInput)) {
+    if (fetched->tooLong) {
         tell(true,
             QStringLiteral("%1 enthält kein Muster, das tavik lesen kann.\n\nDer Text ist länger als %2 MiB.")
                 .arg(source)
                 .arg(pattern::maxInput >> 20));
         return false;
     }
-    const QByteArray trimmed = text->trimmed();
+    const QByteArray &text = fetched->bytes;
+    const QByteArray trimmed = text.trimmed();
     if (trimmed.startsWith('/') || trimmed.startsWith("file:")) {
         const NamedFiles files = localFiles(trimmed, true);
         if (!files.first.contains(QByteArray()))
             return openFiles(files.first, files.named, source);
     }
-    return openText(*text, source);
+    return openText(text, source);
 }
 
 bool TFieldCommands::openFiles(const QList<QByteArray> &files, qsizetype named, const QString &source)
@@ -272,7 +290,7 @@ QString TFieldCommands::shownName(const QByteArray &path)
 void TFieldCommands::rememberFolder(const QByteArray &path)
 {
     if (path != "-")
-        m_folder = QFileInfo(QFile::decodeName(path)).absolutePath();
+        lastfolder::set(QFileInfo(QFile::decodeName(path)).absolutePath());
 }
 
 QString TFieldCommands::readFile(const QByteArray &path, std::string &text)
@@ -380,7 +398,7 @@ QString TFieldCommands::openDialog()
         all << globs(format);
         each << filter(format);
     }
-    const QString path = QFileDialog::getOpenFileName(m_window, QStringLiteral("Öffnen"), m_folder,
+    const QString path = QFileDialog::getOpenFileName(m_window, QStringLiteral("Öffnen"), lastfolder::get(),
         QStringLiteral("Alle Muster (%1);;%2;;Alle Dateien (*)")
             .arg(all.join(QLatin1Char(' ')), each.join(QStringLiteral(";;"))));
     if (!path.isEmpty() && openFile(path))
@@ -439,7 +457,7 @@ bool TFieldCommands::writeFile(const QString &path, const std::string &bytes)
         tell(true, QStringLiteral("%1 lässt sich nicht speichern: %2").arg(name, why));
         return false;
     }
-    m_folder = info.absolutePath();
+    lastfolder::set(info.absolutePath());
     return true;
 }
 
@@ -478,8 +496,7 @@ QString TFieldCommands::saveDialog()
     // The dialog's own question would see the name as typed, without the
     // ending added below: the window asks itself, of the name it writes.
     QString path = QFileDialog::getSaveFileName(m_window, QStringLiteral("Speichern unter"),
-        m_folder.isEmpty() ? QDir::homePath() : m_folder, filters.join(QStringLiteral(";;")), &selected,
-        QFileDialog::DontConfirmOverwrite);
+        lastfolder::get(), filters.join(QStringLiteral(";;")), &selected, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return {};
     const QString suffix = QFileInfo(path).suffix();
@@ -499,9 +516,9 @@ QString TFieldCommands::saveDialog()
 
 QString TFieldCommands::saveAnimationDialog()
 {
-    QString path = QFileDialog::getSaveFileName(m_window, QStringLiteral("Animation speichern"),
-        m_folder.isEmpty() ? QDir::homePath() : m_folder, QStringLiteral("GIF-Animation (*.gif)"), nullptr,
-        QFileDialog::DontConfirmOverwrite);
+    QString path
+        = QFileDialog::getSaveFileName(m_window, QStringLiteral("Animation speichern"), lastfolder::get(),
+            QStringLiteral("GIF-Animation (*.gif)"), nullptr, QFileDialog::DontConfirmOverwrite);
     if (path.isEmpty())
         return {};
     if (QFileInfo(path).suffix().isEmpty())

@@ -2,6 +2,7 @@
 
 #include "fieldcommands.h"
 #include "fieldstep.h"
+#include "lastfolder.h"
 #include "packedfield.h"
 #include "randomfield.h"
 #include "run.h"
@@ -9,7 +10,9 @@
 #include "unittavik.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMenu>
 #include <QWidget>
@@ -39,10 +42,12 @@ TRunCommands::TRunCommands(QWidget *window, Session &session, TFieldCommands *co
     actSaveCourse = new QAction(QStringLiteral("Verlauf speichern …"), window);
     connect(actSaveCourse, &QAction::triggered, this, [this] {
         const QString path = QFileDialog::getSaveFileName(m_window, QStringLiteral("Verlauf speichern"),
-            QStringLiteral("verlauf.csv"), QStringLiteral("CSV (*.csv)"), nullptr,
-            QFileDialog::DontConfirmOverwrite);
-        if (!path.isEmpty() && m_commands->confirmReplace(path))
+            QDir(lastfolder::get()).filePath(QStringLiteral("verlauf.csv")), QStringLiteral("CSV (*.csv)"),
+            nullptr, QFileDialog::DontConfirmOverwrite);
+        if (!path.isEmpty() && m_commands->confirmReplace(path)) {
+            lastfolder::set(QFileInfo(path).absolutePath());
             saveCourse(path);
+        }
     });
 
     commands->contextMenu->addSeparator();

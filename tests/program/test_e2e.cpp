@@ -423,4 +423,37 @@ TEST_F(EndToEnd, ASilentClipboardOwnerCostsOneWait)
     EXPECT_EQ(asked.size(), 1) << asked.join(", ").toStdString();
 }
 
+// A text longer than any pattern the reader takes is refused on Ctrl+V
+// before it is transferred: its owner is asked how long it is (a long text
+// is announced as INCR, with its size), and none of its chunks is taken.
+TEST_F(EndToEnd, ALongClipboardTextIsRefusedBeforeItIsTransferred)
+{
+    QProcess owner;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display);
+    owner.setProcessEnvironment(env);
+    owner.start(LARGE_OWNER_PROGRAM, {QString::number(64 << 20)});
+    ASSERT_TRUE(owner.waitForReadyRead(5000)) << "the owner did not take the clipboard";
+    key("ctrl+v");
+    // The refusal: a message box beside the window, both named tavik.
+    bool told = false;
+    for (int i = 0; i < 200 && !told; ++i) {
+        told = x("xdotool", {"search", "--onlyvisible", "--name", "^tavik$"})
+                   .split('\n', Qt::SkipEmptyParts)
+                   .size()
+            == 2;
+        if (!told)
+            QThread::msleep(100);
+    }
+    EXPECT_TRUE(told) << "no message";
+    key("Escape");
+    owner.kill();
+    owner.waitForFinished(5000);
+    QStringList asked = QString::fromLocal8Bit(owner.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    asked.removeAll(QStringLiteral("ready"));
+    EXPECT_TRUE(asked.contains("asked UTF8_STRING")) << asked.join(", ").toStdString();
+    EXPECT_FALSE(asked.contains("transfer"))
+        << "the text was transferred: " << asked.join(", ").toStdString();
+}
+
 } // namespace

@@ -5,8 +5,10 @@
 #include "translation.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -165,6 +167,10 @@ int main(int argc, char **argv)
     const QByteArray platform = qgetenv("QT_QPA_PLATFORM");
     if (platform.isEmpty() || platform == "offscreen")
         qputenv("QT_QPA_PLATFORM", "offscreen:configfile=" TAVIK_OFFSCREEN_SCREEN);
+    // What the window keeps between sessions goes to a folder of the run's
+    // own, never to the user's configuration.
+    QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
     QApplication app(argc, argv);
     // Qt's words in German, as the program has them.
     translation::installQtGerman();

@@ -25,6 +25,8 @@ void EndToEnd::launch(const QString &screen, const QStringList &environment, con
     env.insert("DISPLAY", display);
     env.insert("QT_QPA_PLATFORM", "xcb");
     env.remove("WAYLAND_DISPLAY");
+    // What the program keeps between sessions stays in the test's folder.
+    env.insert("XDG_CONFIG_HOME", config.path());
     tavik.setProcessEnvironment(withSettings(env, environment));
     tavik.setProcessChannelMode(QProcess::ForwardedChannels);
     tavik.start(testProgram(), arguments);

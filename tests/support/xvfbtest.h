@@ -16,6 +16,7 @@
 #include <QRect>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <functional>
 #include <set>
@@ -66,6 +67,7 @@ protected:
     void offer(const QString &target, const QByteArray &data);
 
     QProcess xvfb, tavik;
+    QTemporaryDir config; // the program's configuration folder
     QString display, windowId;
     QPoint origin; // the first cell's top left corner on the screen
 };

@@ -27,6 +27,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -801,6 +802,39 @@ TEST_F(Patterns, SaveAsAsksBeforeReplacingAFile)
         }
         EXPECT_EQ(shownMessage(), "");
     }
+}
+
+// The open and save dialogs start in the folder of the file last opened or
+// saved, in this session and the next (the setting is on disk, in the
+// user's configuration folder); a folder that is gone gives the home folder.
+TEST_F(Patterns, DialogsStartWhereTheLastFileWasInThisSessionAndTheNext)
+{
+    frmMain->btnStoppClick();
+    QTemporaryDir other;
+    const QString saved = other.filePath("kept.rle");
+    ASSERT_TRUE(frmMain->commands->saveFile(saved));
+    const auto startsIn = [](QAction *action) {
+        QString where;
+        QTimer look;
+        look.setInterval(10);
+        QObject::connect(&look, &QTimer::timeout, [&] {
+            if (auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget())) {
+                where = dialog->directory().absolutePath();
+                dialog->reject();
+            }
+        });
+        look.start();
+        action->trigger();
+        return where.toStdString();
+    };
+    EXPECT_EQ(startsIn(frmMain->commands->actOpen), other.path().toStdString());
+    EXPECT_EQ(startsIn(frmMain->commands->actSaveAs), other.path().toStdString());
+    QSettings next(QSettings::NativeFormat, QSettings::UserScope, "tavik", "tavik");
+    EXPECT_TRUE(next.fileName().startsWith(qEnvironmentVariable("XDG_CONFIG_HOME")))
+        << next.fileName().toStdString();
+    EXPECT_EQ(next.value("dialogs/lastFolder").toString().toStdString(), other.path().toStdString());
+    other.remove();
+    EXPECT_EQ(startsIn(frmMain->commands->actOpen), QDir::homePath().toStdString());
 }
 
 // A read-only folder and a full disk: the existing file stays as it was.
