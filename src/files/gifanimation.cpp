@@ -8,9 +8,19 @@ namespace gifanimation {
 
 struct Writer::Giflib {
     GifFileType *file = nullptr;
+    // A second file, of which only the length counts: each way a frame
+    // may be stored is tried on it, and the shorter one written.
+    GifFileType *trial = nullptr;
+    std::size_t trialBytes = 0;
 };
 
 namespace {
+
+int toCount(GifFileType *gif, const GifByteType *, int length)
+{
+    *static_cast<std::size_t *>(gif->UserData) += std::size_t(std::max(length, 0));
+    return length;
+}
 
 int toSink(GifFileType *gif, const GifByteType *data, int length)
 {
@@ -105,12 +115,26 @@ Writer::Writer(int width, int height, const std::vector<Colour> &extra, Sink sin
         || EGifPutExtensionBlock(gif, sizeof loop, loop) == GIF_ERROR
         || EGifPutExtensionTrailer(gif) == GIF_ERROR)
         fail(GifErrorString(gif->Error));
+    m_gif->trial = EGifOpen(&m_gif->trialBytes, toCount, &error);
+    if (!m_gif->trial || EGifPutScreenDesc(m_gif->trial, width, height, bits, 0, palette.get()) == GIF_ERROR)
+        fail("no memory for a trial");
+}
+
+std::size_t Writer::trial(int width, int height)
+{
+    const std::size_t before = m_gif->trialBytes;
+    if (EGifPutImageDesc(m_gif->trial, 0, 0, width, height, false, nullptr) == GIF_ERROR
+        || EGifPutLine(m_gif->trial, m_rectangle.data(), width * height) == GIF_ERROR)
+        return std::size_t(-1);
+    return m_gif->trialBytes - before;
 }
 
 Writer::~Writer()
 {
     if (m_gif->file)
         EGifCloseFile(m_gif->file, nullptr);
+    if (m_gif->trial)
+        EGifCloseFile(m_gif->trial, nullptr);
 }
 
 bool Writer::fail(std::string why)
@@ -158,6 +182,28 @@ bool Writer::add(const std::uint8_t *pixels, int delay)
                     transparent = transparent || same;
                     *to++ = same ? std::uint8_t(m_transparent) : pixels[at + x];
                 }
+        }
+        // Where most of a large rectangle changed, its pixels as they are
+        // may make the shorter codes: both are tried.
+        if (transparent && std::size_t(r.width) * std::size_t(r.height) >= trialArea) {
+            const std::size_t withHoles = trial(r.width, r.height);
+            for (int y = r.top; y < r.top + r.height; ++y) {
+                const std::size_t at = std::size_t(y) * std::size_t(m_width) + std::size_t(r.left);
+                std::copy(pixels + at, pixels + at + r.width,
+                    m_rectangle.begin() + std::ptrdiff_t(y - r.top) * r.width);
+            }
+            if (trial(r.width, r.height) < withHoles)
+                transparent = false;
+            else
+                for (std::size_t i = 0; i < m_rectangle.size(); ++i) {
+                    const std::size_t at = std::size_t(r.top + int(i) / r.width) * std::size_t(m_width)
+                        + std::size_t(r.left + int(i) % r.width);
+                    if (m_rectangle[i] == m_shown[at])
+                        m_rectangle[i] = std::uint8_t(m_transparent);
+                }
+        }
+        for (int y = r.top; y < r.top + r.height; ++y) {
+            const std::size_t at = std::size_t(y) * std::size_t(m_width) + std::size_t(r.left);
             std::copy(pixels + at, pixels + at + r.width, m_shown.begin() + std::ptrdiff_t(at));
         }
     }

@@ -53,6 +53,10 @@ public:
 private:
     struct Giflib;
     bool fail(std::string why);
+    // The bytes the rectangle's pixels as they stand take as an image.
+    std::size_t trial(int width, int height);
+    // Rectangles of fewer pixels are stored with transparency untried.
+    static constexpr std::size_t trialArea = 64 * 64;
 
     int m_width, m_height;
     int m_colours; // the palette's colours in use
