@@ -170,8 +170,10 @@ bool Writer::add(const std::uint8_t *pixels, int delay)
         m_shown.assign(pixels, pixels + size);
         m_rectangle.assign(pixels, pixels + size);
     } else {
-        m_rectangle.resize(std::size_t(r.width) * std::size_t(r.height));
+        const std::size_t area = std::size_t(r.width) * std::size_t(r.height);
+        m_rectangle.resize(area);
         auto *to = m_rectangle.data();
+        std::size_t kept = 0; // pixels that stayed as they were
         for (int y = r.top; y < r.top + r.height; ++y) {
             const std::size_t at = std::size_t(y) * std::size_t(m_width) + std::size_t(r.left);
             if (m_transparent < 0)
@@ -179,13 +181,14 @@ bool Writer::add(const std::uint8_t *pixels, int delay)
             else
                 for (int x = 0; x < r.width; ++x) {
                     const bool same = pixels[at + x] == m_shown[at + x];
-                    transparent = transparent || same;
+                    kept += same;
                     *to++ = same ? std::uint8_t(m_transparent) : pixels[at + x];
                 }
         }
-        // Where most of a large rectangle changed, its pixels as they are
+        transparent = kept > 0;
+        // Where much of a large rectangle changed, its pixels as they are
         // may make the shorter codes: both are tried.
-        if (transparent && std::size_t(r.width) * std::size_t(r.height) >= trialArea) {
+        if (transparent && area >= trialArea && (area - kept) * 4 >= area) {
             const std::size_t withHoles = trial(r.width, r.height);
             for (int y = r.top; y < r.top + r.height; ++y) {
                 const std::size_t at = std::size_t(y) * std::size_t(m_width) + std::size_t(r.left);

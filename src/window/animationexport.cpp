@@ -16,8 +16,13 @@ TAnimationExport::TAnimationExport(const std::string &path, std::vector<PackedFi
 {
     for (const gifanimation::Colour &c : gifanimation::fixedColours)
         m_palette.push_back(qRgb(c.red, c.green, c.blue));
+    // A picture each time the event loop comes round, after what else came
+    // meanwhile, while the encoder has room for it.
+    m_draw = new QTimer(this);
+    m_draw->setInterval(0);
+    connect(m_draw, &QTimer::timeout, this, &TAnimationExport::drawNext);
     m_encoder = std::thread(&TAnimationExport::encode, this);
-    QTimer::singleShot(0, this, &TAnimationExport::drawNext);
+    m_draw->start();
 }
 
 TAnimationExport::~TAnimationExport()
@@ -73,8 +78,11 @@ void TAnimationExport::drawNext()
 {
     {
         const std::lock_guard<std::mutex> lock(m_lock);
-        if (m_cancelled || m_drawn == m_generations.size() || m_frames.size() >= waiting)
+        if (m_cancelled || m_drawn == m_generations.size() || m_frames.size() >= waiting) {
+            // Till the encoder takes a frame.
+            m_draw->stop();
             return;
+        }
     }
     unittavik::RAUM field;
     m_generations[m_drawn].unpack(field);
@@ -89,17 +97,9 @@ void TAnimationExport::drawNext()
                                  : QStringLiteral("Ein Bild hat eine Farbe, die das erste nicht hat."));
     frame.delay = m_drawn + 1 == m_generations.size() ? lastDelay : m_delay;
     ++m_drawn;
-    bool room;
-    {
-        const std::lock_guard<std::mutex> lock(m_lock);
-        m_frames.push_back(std::move(frame));
-        room = m_frames.size() < waiting;
-        m_changed.notify_all();
-    }
-    // Where the encoder has room for more, the next picture is drawn once
-    // the events that came meanwhile are handled; else when it takes one.
-    if (room && m_drawn < m_generations.size())
-        QTimer::singleShot(0, this, &TAnimationExport::drawNext);
+    const std::lock_guard<std::mutex> lock(m_lock);
+    m_frames.push_back(std::move(frame));
+    m_changed.notify_all();
 }
 
 void TAnimationExport::encode()
@@ -120,7 +120,8 @@ void TAnimationExport::encode()
             frame = std::move(m_frames.front());
             m_frames.pop_front();
         }
-        QMetaObject::invokeMethod(this, &TAnimationExport::drawNext, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this] { m_draw->start(); }, Qt::QueuedConnection);
         if (!writer) {
             // The palette is complete once the first picture is drawn.
             std::vector<gifanimation::Colour> extra;
@@ -157,6 +158,7 @@ void TAnimationExport::end(bool cancelled, safesave::Outcome outcome, const std:
 {
     // Nothing more is drawn.
     cancel();
+    m_draw->stop();
     m_encoder.join();
     Result result;
     result.cancelled = cancelled && m_error.isEmpty();

@@ -30,6 +30,8 @@
 #include <thread>
 #include <vector>
 
+class QTimer;
+
 class TAnimationExport : public QObject {
     Q_OBJECT
 
@@ -90,6 +92,7 @@ private:
     QSize m_size;
     std::vector<QRgb> m_palette; // black, white, silver, and the first picture's other colours
     QString m_error; // why the window's side stopped the export
+    QTimer *m_draw; // draws the next picture
 
     // Shared with the encoder, under m_lock.
     std::mutex m_lock;
