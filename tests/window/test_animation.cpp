@@ -18,9 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QProgressDialog>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -431,6 +435,62 @@ TEST_F(Animation, CancelLeavesNoFile)
         // The export is gone once the event loop has come round.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         EXPECT_FALSE(frmMain->commands->findChild<TAnimationExport *>());
+    }
+}
+
+// The dialog and the question before a file is replaced name an
+// animation; the file is replaced once the answer is yes.
+TEST_F(Animation, TheDialogAndTheQuestionNameAnAnimation)
+{
+    frmMain->btnStoppClick();
+    setField(stripes());
+    const QString path = folder.filePath("run.gif");
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace ? "replaced" : "kept");
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("old");
+        }
+        QStringList titles;
+        QString question;
+        QTimer answer;
+        answer.setInterval(50);
+        QObject::connect(&answer, &QTimer::timeout, [&] {
+            QWidget *modal = QApplication::activeModalWidget();
+            if (auto *dialog = qobject_cast<QFileDialog *>(modal)) {
+                titles << dialog->windowTitle();
+                dialog->setDirectory(folder.path());
+                auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+                ASSERT_TRUE(name);
+                name->setText("run");
+                static_cast<QDialog *>(dialog)->accept();
+            } else if (auto *box = qobject_cast<QMessageBox *>(modal)) {
+                titles << box->windowTitle();
+                question = box->text();
+                for (QAbstractButton *button : box->buttons())
+                    if (button->text() == (replace ? "&Ersetzen" : "&Abbrechen"))
+                        button->click();
+            }
+        });
+        QSignalSpy saved(frmMain->commands, &TFieldCommands::animationSaved);
+        answer.start();
+        frmMain->commands->actSaveAnimation->trigger();
+        answer.stop();
+        EXPECT_EQ(titles.join(" | ").toStdString(), "Animation speichern unter | Animation speichern unter");
+        EXPECT_EQ(question.toStdString(),
+            QStringLiteral(
+                "„run.gif“ gibt es schon im Ordner „%1“.\n\nSoll die Datei durch die Animation ersetzt "
+                "werden?")
+                .arg(folder.path())
+                .toStdString());
+        if (replace) {
+            ASSERT_TRUE(saved.wait(120000));
+        }
+        EXPECT_EQ(saved.size(), replace ? 1 : 0);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.read(6), replace ? "GIF89a" : "old");
     }
 }
 
