@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QFileInfo>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThread>
@@ -131,9 +132,11 @@ void BM_SaveAnimation(benchmark::State &state)
     QTemporaryDir folder;
     const QString path = folder.filePath("run.gif");
     ZUFALL(A, 2026);
-    for (auto _ : state)
-        if (!frmMain->commands->saveAnimation(path))
+    for (auto _ : state) {
+        QSignalSpy saved(frmMain->commands, &TFieldCommands::animationSaved);
+        if (!frmMain->commands->saveAnimation(path) || !saved.wait(600000) || !saved.first().first().toBool())
             state.SkipWithError("the animation was not saved");
+    }
     state.counters["frames"] = double(generationsToShow(A).size());
     state.counters["bytes"] = double(QFileInfo(path).size());
     frmMain->close();

@@ -7,19 +7,22 @@
 
 using namespace unittavik;
 
-std::vector<RAUM> generationsToShow(const RAUM &start, int most)
+std::vector<PackedField> generationsToShow(const RAUM &start, int most)
 {
-    std::vector<RAUM> shown {start};
+    std::vector<PackedField> shown {PackedField(start)};
     RunRecord run(start);
+    RAUM field = start;
     std::int64_t last = most;
     while (run.generation() < last) {
         RAUM next;
-        SPIEL(shown.back(), next);
-        shown.push_back(next);
+        SPIEL(field, next);
+        shown.emplace_back(next);
         run.advance(next);
+        field = next;
         if (run.ended() && last == most) {
-            const std::int64_t period = run.end().kind == RunRecord::EndKind::Still ? 1 : 2;
-            last = std::min<std::int64_t>(most, run.end().knownAt() + period);
+            const std::int64_t known = run.end().knownAt();
+            last = std::min<std::int64_t>(
+                most, run.end().kind == RunRecord::EndKind::Still ? known : known + 1);
         }
     }
     return shown;

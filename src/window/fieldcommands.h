@@ -31,14 +31,21 @@
 class QAction;
 class QMenu;
 class QMimeData;
+class QProgressDialog;
 class QSocketNotifier;
+class QTimer;
 class QWidget;
+class TAnimationExport;
 class TDrawGrid;
 
 namespace pattern {
 struct Reading;
 enum class Format;
 } // namespace pattern
+
+namespace safesave {
+struct Outcome;
+} // namespace safesave
 
 class TFieldCommands : public QObject {
     Q_OBJECT
@@ -57,7 +64,7 @@ public:
     QAction *actPaste; // "Einfügen": a pattern, or a pattern file, from the clipboard
     QAction *actOpen; // "Öffnen …"
     QAction *actSaveAs; // "Speichern unter …"
-    QAction *actSaveAnimation; // "Animation speichern …": the run from the field now on, as a GIF
+    QAction *actSaveAnimation; // "Animation speichern …": the current run from its start, as a GIF
     QAction *actUndo; // "Rückgängig"
     QAction *actRedo; // "Wiederholen"
     QMenu *contextMenu;
@@ -81,14 +88,24 @@ public:
     // the file was (see safesave.h); a failure says why in a message, and
     // where the old content is kept if the file has begun to change.
     bool saveFile(const QString &path, std::optional<pattern::Format> format = std::nullopt);
-    // Writes the run from the field now on as an animated GIF (see
-    // animationexport.h), as saveFile writes; each frame is the grid's
-    // picture of a generation stepped from a copy, so that the field, the
-    // picture and the animation stay as they are.
+    // The animation's timer, whose interval is how long each frame of a
+    // saved animation stands.
+    void setAnimationTimer(const QTimer *timer) { m_animationTimer = timer; }
+    // Begins to write the current run, from the field where it began (the
+    // field now shown, where it has not run), as an animated GIF (see
+    // animationexport.h), as saveFile writes, with a progress dialog that
+    // can cancel it; animationSaved tells how it ended. Each frame is the
+    // grid's picture of a generation stepped from a copy, so that the
+    // field, the picture and the animation stay as they are. False, with
+    // nothing begun, while another is under way.
     bool saveAnimation(const QString &path);
+    // The progress dialog of the animation being saved; none where none is.
+    QProgressDialog *animationProgress() const;
     // Whether a file at path, if there is one, may be replaced: asks the
-    // user, with "Abbrechen" as the answer Enter gives.
-    bool confirmReplace(const QString &path);
+    // user, with "Abbrechen" as the answer Enter gives, in a box with the
+    // save dialog's title and the question that says what is saved.
+    bool confirmReplace(const QString &path, const QString &title = QStringLiteral("Speichern unter"),
+        const QString &question = QStringLiteral("Soll die Datei ersetzt werden?"));
     // Takes a pattern from the clipboard, or from what is dropped: the local
     // files it names (in a list of addresses, GNOME's form, or text of
     // absolute paths or file:// addresses), else its text. From the
@@ -109,6 +126,9 @@ signals:
     // A pipe openNativeFile began to read has ended: ok where its pattern
     // is on the field, else a message says why not.
     void streamRead(bool ok);
+    // An animation saveAnimation began is written (ok), or was cancelled
+    // or failed, which a message then says.
+    void animationSaved(bool ok);
 
 protected:
     // The window's drops and the grid's presses.
@@ -130,6 +150,8 @@ private:
     QString historyStep(HistoryStep step, const char *done, const char *none);
 
     bool writeFile(const QString &path, const std::string &bytes);
+    // What saving to path came to: where it failed, a message says why.
+    bool saved(const QString &path, const safesave::Outcome &outcome);
     bool openText(const QByteArray &text, const QString &source);
     // The first of files that holds a pattern; empty names are files
     // elsewhere. The list named this many, of which files are the first.
@@ -153,6 +175,9 @@ private:
     TDrawGrid *m_grid;
     FieldPicture m_picture;
     QPointer<QMessageBox> m_message;
+    const QTimer *m_animationTimer = nullptr;
+    QPointer<TAnimationExport> m_export; // the animation being saved
+    QPointer<QProgressDialog> m_progress; // and its dialog
     // A pipe being read.
     struct Stream {
         int fd = -1;

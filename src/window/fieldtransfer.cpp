@@ -1,17 +1,15 @@
 // How patterns come into the field and go out of it: the clipboard (as
 // pattern text, as a picture, and as files named on it), files opened by
 // name, through the dialog or dropped, standard input and other pipes read
-// as their data comes, and saving a pattern or an animation of the run
-// without ever losing the file it replaces.
+// as their data comes, and saving a pattern without ever losing the file
+// it replaces (animationsave.cpp saves the run as an animation).
 #include "fieldcommands.h"
 
-#include "animationexport.h"
 #include "clipboardsize.h"
 #include "drawgrid.h"
 #include "fileerror.h"
 #include "fileread.h"
 #include "formats.h"
-#include "generations.h"
 #include "lastfolder.h"
 #include "pattern.h"
 #include "quote.h"
@@ -20,7 +18,6 @@
 
 #include <QBuffer>
 #include <QClipboard>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
@@ -415,26 +412,15 @@ bool TFieldCommands::saveFile(const QString &path, std::optional<pattern::Format
         path, format == pattern::Format::Plaintext ? pattern::writeCells(A) : pattern::writeRle(A));
 }
 
-bool TFieldCommands::saveAnimation(const QString &path)
+bool TFieldCommands::writeFile(const QString &path, const std::string &bytes)
 {
-    std::vector<QImage> pictures;
-    for (const RAUM &field : generationsToShow(A))
-        pictures.push_back(m_picture(field));
-    const gifanimation::Gif gif = animationGif(pictures);
-    if (!gif.error.empty()) {
-        tell(true,
-            QStringLiteral("%1 lässt sich nicht speichern: %2")
-                .arg(quote(QFileInfo(path).fileName()), QString::fromStdString(gif.error)));
-        return false;
-    }
-    return writeFile(path, gif.bytes);
+    return saved(path, safesave::write(QFile::encodeName(path).toStdString(), bytes));
 }
 
-bool TFieldCommands::writeFile(const QString &path, const std::string &bytes)
+bool TFieldCommands::saved(const QString &path, const safesave::Outcome &outcome)
 {
     const QFileInfo info(path);
     const QString name = quote(info.fileName());
-    const safesave::Outcome outcome = safesave::write(QFile::encodeName(path).toStdString(), bytes);
     if (!outcome.ok()) {
         QString why = QString::fromStdString(fileerror::reason(outcome.error));
         if (!outcome.folder.empty()) {
@@ -461,14 +447,14 @@ bool TFieldCommands::writeFile(const QString &path, const std::string &bytes)
     return true;
 }
 
-bool TFieldCommands::confirmReplace(const QString &path)
+bool TFieldCommands::confirmReplace(const QString &path, const QString &title, const QString &question)
 {
     const QFileInfo info(path);
     if (!info.exists() && !info.isSymLink())
         return true;
-    QMessageBox box(QMessageBox::Question, QStringLiteral("Speichern unter"),
-        QStringLiteral("%1 gibt es schon im Ordner %2.\n\nSoll die Datei ersetzt werden?")
-            .arg(quote(info.fileName()), quote(info.absolutePath())),
+    QMessageBox box(QMessageBox::Question, title,
+        QStringLiteral("%1 gibt es schon im Ordner %2.\n\n%3")
+            .arg(quote(info.fileName()), quote(info.absolutePath()), question),
         QMessageBox::NoButton, m_window);
     // A name is the user's, never markup.
     box.setTextFormat(Qt::PlainText);
@@ -512,18 +498,4 @@ QString TFieldCommands::saveDialog()
     if (!confirmReplace(path) || !saveFile(path, format))
         return {};
     return QStringLiteral("Gespeichert: ") + quote(QFileInfo(path).fileName());
-}
-
-QString TFieldCommands::saveAnimationDialog()
-{
-    QString path
-        = QFileDialog::getSaveFileName(m_window, QStringLiteral("Animation speichern"), lastfolder::get(),
-            QStringLiteral("GIF-Animation (*.gif)"), nullptr, QFileDialog::DontConfirmOverwrite);
-    if (path.isEmpty())
-        return {};
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".gif");
-    if (!confirmReplace(path) || !saveAnimation(path))
-        return {};
-    return QStringLiteral("Animation gespeichert: ") + quote(QFileInfo(path).fileName());
 }

@@ -93,6 +93,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     tmrAnimation->setInterval(40);
     tmrAnimation->setTimerType(Qt::PreciseTimer);
     connect(tmrAnimation, &QTimer::timeout, this, &TfrmMain::Auswerten);
+    commands->setAnimationTimer(tmrAnimation);
 
     FormCreate();
     tmrAnimation->start(); // ticks arrive once the event loop runs

@@ -174,4 +174,115 @@ TEST(GifAnimation, RefusesWhatNoGifHolds)
     }
 }
 
+// The pictures a file's frames show one after another, as palette
+// indices: each frame drawn over the one before, its transparent pixels
+// leaving what was there.
+std::vector<std::vector<std::uint8_t>> shown(const GifFileType *gif)
+{
+    std::vector<std::vector<std::uint8_t>> pictures;
+    std::vector<std::uint8_t> canvas(std::size_t(gif->SWidth) * std::size_t(gif->SHeight), 255);
+    for (int f = 0; f < gif->ImageCount; ++f) {
+        const SavedImage &image = gif->SavedImages[f];
+        GraphicsControlBlock control {};
+        DGifSavedExtensionToGCB(const_cast<GifFileType *>(gif), f, &control);
+        EXPECT_EQ(control.DisposalMode, DISPOSE_DO_NOT) << "frame " << f;
+        const GifImageDesc &d = image.ImageDesc;
+        for (int y = 0; y < d.Height; ++y)
+            for (int x = 0; x < d.Width; ++x) {
+                const int index = image.RasterBits[std::size_t(y) * std::size_t(d.Width) + std::size_t(x)];
+                if (index != control.TransparentColor)
+                    canvas[std::size_t(d.Top + y) * std::size_t(gif->SWidth) + std::size_t(d.Left + x)]
+                        = std::uint8_t(index);
+            }
+        pictures.push_back(canvas);
+    }
+    return pictures;
+}
+
+// Each frame after the first is the rectangle of the pixels that changed,
+// those in it that stayed transparent where that is shorter, one
+// transparent pixel where nothing changed; the frames shown are the frames
+// given.
+TEST(GifAnimation, LaterFramesHoldWhatChanged)
+{
+    constexpr int width = 100, height = 80;
+    const auto at = [](int x, int y) { return std::size_t(y) * width + std::size_t(x); };
+    std::vector<Frame> frames(1);
+    for (int i = 0; i < width * height; ++i)
+        frames[0].pixels.push_back(
+            std::uint8_t(i % width % 10 == 0 ? gifanimation::silver : gifanimation::white));
+    const auto next = [&](auto change) {
+        Frame frame = frames.back();
+        change(frame.pixels);
+        frames.push_back(frame);
+    };
+    // A few pixels far apart: their rectangle, mostly transparent.
+    next([&](auto &p) {
+        p[at(12, 7)] = gifanimation::black;
+        p[at(40, 20)] = gifanimation::black;
+    });
+    // Nothing.
+    next([](auto &) {});
+    // One pixel back.
+    next([&](auto &p) { p[at(40, 20)] = gifanimation::white; });
+    // Nearly every pixel of a large area: stored as it is.
+    next([&](auto &p) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if ((x + y) % 7 != 0)
+                    p[at(x, y)] = std::uint8_t((x * 3 + y) % 3);
+    });
+    const struct {
+        int left, top, width, height;
+        bool transparent;
+    } expected[] = {
+        {0, 0, width, height, false},
+        {12, 7, 29, 14, true},
+        {0, 0, 1, 1, true},
+        {40, 20, 1, 1, false},
+        {0, 0, width, height, false},
+    };
+    const gifanimation::Gif written = gifanimation::write(width, height, frames);
+    ASSERT_EQ(written.error, "");
+    const Slurped read(written.bytes);
+    ASSERT_EQ(read.why, "");
+    ASSERT_EQ(read.gif->ImageCount, int(frames.size()));
+    for (std::size_t f = 0; f < frames.size(); ++f) {
+        SCOPED_TRACE(f);
+        const GifImageDesc &d = read.gif->SavedImages[f].ImageDesc;
+        EXPECT_EQ(d.Left, expected[f].left);
+        EXPECT_EQ(d.Top, expected[f].top);
+        EXPECT_EQ(d.Width, expected[f].width);
+        EXPECT_EQ(d.Height, expected[f].height);
+        GraphicsControlBlock control {};
+        ASSERT_EQ(DGifSavedExtensionToGCB(read.gif, int(f), &control), GIF_OK);
+        EXPECT_EQ(control.TransparentColor != NO_TRANSPARENT_COLOR, expected[f].transparent);
+    }
+    const std::vector<std::vector<std::uint8_t>> pictures = shown(read.gif);
+    for (std::size_t f = 0; f < frames.size(); ++f)
+        EXPECT_EQ(pictures[f], frames[f].pixels) << "frame " << f;
+}
+
+// Bytes the sink refuses end the writing, with the reason.
+TEST(GifAnimation, ASinkThatRefusesEndsTheWriting)
+{
+    std::size_t taken = 0, offered = 0;
+    gifanimation::Writer writer(4, 4, {}, [&](const std::uint8_t *, std::size_t length) {
+        offered += length;
+        if (offered > 40)
+            return false;
+        taken += length;
+        return true;
+    });
+    ASSERT_TRUE(writer.ok());
+    const std::vector<std::uint8_t> pixels(16, gifanimation::black);
+    bool added = true;
+    for (int f = 0; f < 10 && added; ++f)
+        added = writer.add(pixels.data(), 4);
+    EXPECT_FALSE(added);
+    EXPECT_FALSE(writer.close());
+    EXPECT_NE(writer.error(), "");
+    EXPECT_LE(taken, 40u);
+}
+
 } // namespace
