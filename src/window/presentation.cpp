@@ -115,7 +115,15 @@ void TPresentation::layOut()
     for (const Part &part : m_parts) {
         if (!part.widget)
             continue;
-        const QRect r = scaledRect(part.geometry, f);
+        QRect r = scaledRect(part.geometry, f);
+        // At a small factor the grid's frame, which keeps its width, would
+        // cut its last cells off: the grid takes the few pixels more that
+        // they need, from the gap beside it.
+        if (part.widget == m_grid) {
+            const int frame = 2 * m_grid->frameWidth();
+            r.setSize(r.size().expandedTo(QSize(m_grid->colCount() * m_grid->defaultColWidth() + frame,
+                m_grid->rowCount() * m_grid->defaultRowHeight() + frame)));
+        }
         part.widget->setGeometry(part.widget->parentWidget() == m_window ? r.translated(offset) : r);
         if (part.scaleFont) {
             QFont font = part.font;

@@ -1,11 +1,11 @@
 // "Präsentation" (F11) on screens of several sizes, one screen a process:
 // ctest runs these tests on offscreen screens of 1920 x 1080, 3840 x 2160
-// and 1024 x 768, and on 1920 x 1080 at a scale of 2. The window fills the
-// screen; the grid, the panel and the buttons grow (or shrink) by the
-// largest factor at which the grid's cells are whole pixels and everything
-// fits; the grid stays crisp, read back from the device pixels; the mouse,
-// the wheel and the keys reach the cells they point at; F11 again or Escape
-// bring the window back as it was.
+// and 1024 x 768, and on 1920 x 1080 and 1024 x 768 at a scale of 2. The
+// window fills the screen; the grid, the panel and the buttons grow (or
+// shrink) by the largest factor at which the grid's cells are whole pixels
+// and everything fits; the grid stays crisp, read back from the device
+// pixels; the mouse, the wheel and the keys reach the cells they point at;
+// F11 again or Escape bring the window back as it was.
 #include "fieldcommands.h"
 #include "gridpixels.h"
 #include "presentation.h"
@@ -18,6 +18,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QBackingStore>
+#include <QFontMetrics>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -27,6 +28,7 @@
 #include <QTimer>
 #include <QWindow>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -53,6 +55,7 @@ int expectedCell(QSize screen)
         {{3840, 2160}, 31}, // 3832 x 1925; at 32, 3955 wide
         {{1024, 768}, 8}, // 989 x 497; at 9, 1112 wide
         {{960, 540}, 7}, // 1920 x 1080 at a scale of 2: 865 x 435; at 8, 989 wide
+        {{512, 384}, 4}, // 1024 x 768 at a scale of 2: 494 x 248; at 5, 618 wide
     };
     for (const auto &entry : table)
         if (entry.screen == screen)
@@ -240,6 +243,25 @@ TEST_F(Presentation, EverythingInsideTheScreenAndWhole)
     TRunPlot *plot = frmMain->pnlRun->plot;
     EXPECT_GE(plot->height(), plot->minimumSizeHint().height());
     EXPECT_GE(plot->width(), plot->minimumSizeHint().width());
+    // The legend in the plot's own font, as large as the lines above: its
+    // first entry's ink as wide as the font sets the words.
+    const QImage picture = plot->grab().toImage();
+    const qreal r = picture.devicePixelRatio(); // device pixels per widget pixel
+    const QFontMetrics fm = plot->fontMetrics();
+    const int line = fm.height();
+    const int left = fm.horizontalAdvance(QStringLiteral("1920")) + line / 2 + 2 * line + line / 2;
+    const QColor base = plot->palette().color(QPalette::Base);
+    int first = picture.width(), last = -1;
+    for (int y = qRound(line / 4 * r); y < qRound((line / 4 + line) * r); ++y)
+        for (int x = qRound(left * r); x < picture.width() * 3 / 4; ++x)
+            if (picture.pixelColor(x, y) != base) {
+                first = std::min(first, x);
+                last = std::max(last, x);
+            }
+    const qreal inked = (last - first + 1) / r;
+    const int words = fm.horizontalAdvance(QStringLiteral("lebendige Zellen (links)"));
+    EXPECT_GE(inked, words * 0.8) << "the legend is set smaller than the plot's font";
+    EXPECT_LE(inked, words * 1.1);
 }
 
 // Every cell the same whole number of device pixels, every line one
