@@ -81,14 +81,16 @@ struct Layout {
     QSize minimum, maximum, cell;
     std::vector<QRect> places;
     std::vector<QFont> fonts;
+    std::vector<bool> ownFonts; // set on the widget, not taken from its parent
 
     static Layout of(const TfrmMain *w)
     {
         Layout l {w->geometry(), w->frameGeometry(), w->minimumSize(), w->maximumSize(),
-            QSize(w->Spielfeld->defaultColWidth(), w->Spielfeld->defaultRowHeight()), {}, {}};
+            QSize(w->Spielfeld->defaultColWidth(), w->Spielfeld->defaultRowHeight()), {}, {}, {}};
         for (const QWidget *part : w->findChildren<QWidget *>()) {
             l.places.push_back(part->geometry());
             l.fonts.push_back(part->font());
+            l.ownFonts.push_back(part->testAttribute(Qt::WA_SetFont));
         }
         return l;
     }
@@ -366,8 +368,12 @@ TEST_F(Presentation, LeavingRestoresTheWindow)
         {"F11", [this] { press(Qt::Key_F11); }},
         {"Escape", [this] { press(Qt::Key_Escape); }},
         {"the menu",
-            [] {
+            [&before] {
                 frmMain->commands->actPresent->trigger();
+                // The window asks for its place and size itself, before the
+                // platform says anything: on a bare X server nothing else
+                // would give them back.
+                EXPECT_EQ(frmMain->geometry(), before.window) << "before the platform's events";
                 settle();
             }},
     };
