@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QBackingStore>
@@ -348,6 +349,39 @@ TEST_F(Presentation, MouseWheelAndKeysReachTheRightCells)
         for (int c = 1; c <= Columns; ++c)
             alive += A(c, r);
     EXPECT_GT(alive, 0) << "Alt+Z drew no random field";
+}
+
+// A screen reader finds each cell where it is shown, at its new size, and
+// hears the same names as in the window: the table, its cells, the
+// buttons.
+TEST_F(Presentation, AScreenReaderFindsTheCellsWhereTheyAreShown)
+{
+    QAccessible::setActive(true);
+    ZUFALL(A, 29);
+    press(Qt::Key_F11);
+    ASSERT_TRUE(frmMain->presentation->active());
+    QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_TRUE(table && table->tableInterface());
+    EXPECT_EQ(table->text(QAccessible::Name), "Spielfeld");
+    EXPECT_EQ(table->rect(), QRect(grid->mapToGlobal(QPoint(0, 0)), grid->size()));
+    for (int r = 0; r < Rows; r += 5)
+        for (int c = 0; c < Columns; c += 7) {
+            SCOPED_TRACE(std::to_string(c) + ", " + std::to_string(r));
+            QAccessibleInterface *one = table->tableInterface()->cellAt(r, c);
+            ASSERT_TRUE(one);
+            const QRect rect = one->rect();
+            EXPECT_EQ(rect, QRect(grid->mapToGlobal(grid->cellRect(c, r).topLeft()), QSize(cell, 2 * cell)));
+            EXPECT_TRUE(screen.contains(rect));
+            EXPECT_EQ(table->childAt(rect.center().x(), rect.center().y()), one);
+            EXPECT_EQ(one->text(QAccessible::Name), A(c + 1, r + 1) ? "lebendig" : "tot");
+        }
+    const std::pair<QPushButton *, const char *> buttons[]
+        = {{frmMain->btnNext, "Nächster Zeittakt"}, {frmMain->btnZufall, "Zufall"}};
+    for (auto [button, name] : buttons)
+        EXPECT_EQ(
+            QAccessible::queryAccessibleInterface(button)->text(QAccessible::Name), QString::fromUtf8(name));
+    press(Qt::Key_F11);
+    QAccessible::setActive(false);
 }
 
 // F11 again, Escape, or the menu's item: the window comes back at its
