@@ -47,6 +47,7 @@ TFieldCommands::TFieldCommands(QWidget *window, Session &session, TDrawGrid *gri
         {&actUndo, "Rückgängig", {K(Qt::CTRL | Qt::Key_Z)}, &TFieldCommands::undo},
         {&actRedo, "Wiederholen", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), K(Qt::CTRL | Qt::Key_Y)},
             &TFieldCommands::redo},
+        {&actPresent, "Präsentation", {K(Qt::Key_F11)}, &TFieldCommands::present},
     };
     for (const auto &command : commands) {
         auto *action = new QAction(QString::fromUtf8(command.caption), m_window);
@@ -60,6 +61,8 @@ TFieldCommands::TFieldCommands(QWidget *window, Session &session, TDrawGrid *gri
         *command.action = action;
     }
 
+    actPresent->setCheckable(true);
+
     contextMenu = new QMenu(m_window);
     contextMenu->setObjectName(QStringLiteral("contextMenu"));
     contextMenu->addActions({actCopy, actCopyImage, actPaste});
@@ -67,6 +70,8 @@ TFieldCommands::TFieldCommands(QWidget *window, Session &session, TDrawGrid *gri
     contextMenu->addActions({actOpen, actSaveAs, actSaveAnimation});
     contextMenu->addSeparator();
     contextMenu->addActions({actUndo, actRedo});
+    contextMenu->addSeparator();
+    contextMenu->addAction(actPresent);
     connect(contextMenu, &QMenu::aboutToShow, this, [this] {
         actUndo->setEnabled(m_session.canUndo());
         actRedo->setEnabled(m_session.canRedo());
@@ -162,6 +167,14 @@ QString TFieldCommands::undo()
 QString TFieldCommands::redo()
 {
     return historyStep(&Session::redo, "Wiederholt: ", "Nichts zu wiederholen");
+}
+
+QString TFieldCommands::present()
+{
+    // The action has turned its check already; the window follows it, and
+    // sets it back where it leaves by Escape.
+    emit presentationRequested(actPresent->isChecked());
+    return {};
 }
 
 QString TFieldCommands::historyStep(HistoryStep step, const char *done, const char *none)

@@ -67,6 +67,8 @@ public:
     QAction *actSaveAnimation; // "Animation speichern …": the current run from its start, as a GIF
     QAction *actUndo; // "Rückgängig"
     QAction *actRedo; // "Wiederholen"
+    QAction
+        *actPresent; // "Präsentation": the window on the whole screen, larger, and back (checked while on)
     QMenu *contextMenu;
 
     // Puts the pattern in a file on the field, as one change; says what
@@ -123,6 +125,8 @@ signals:
     void generationsTakenBack();
     // A command has put a field into A as a whole, and its run into run().
     void fieldReplaced();
+    // "Präsentation" asks for the window on the whole screen, or back.
+    void presentationRequested(bool on);
     // A pipe openNativeFile began to read has ended: ok where its pattern
     // is on the field, else a message says why not.
     void streamRead(bool ok);
@@ -145,6 +149,7 @@ private:
     QString saveAnimationDialog();
     QString undo();
     QString redo();
+    QString present();
     // Undo and redo: a step of the history, said with done, or none.
     using HistoryStep = std::optional<FieldHistory::StepKind> (Session::*)();
     QString historyStep(HistoryStep step, const char *done, const char *none);

@@ -227,6 +227,10 @@ void TRunPlot::paintEvent(QPaintEvent *event)
         m_still = QPixmap((QSizeF(size()) * dpr).toSize());
         m_still.setDevicePixelRatio(dpr);
         QPainter still(&m_still);
+        // A painter on a pixmap starts with the application's font, not
+        // the widget's; the numbers and the legend are measured in the
+        // widget's.
+        still.setFont(font());
         paintStill(still);
     }
     QPainter painter(this);

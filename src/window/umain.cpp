@@ -5,12 +5,14 @@
 #include "captions.h"
 #include "fieldcommands.h"
 #include "helpcommands.h"
+#include "presentation.h"
 #include "runcommands.h"
 #include "screenfit.h"
 #include "ui_umain.h"
 #include "unittavik.h"
 #include "words.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -87,6 +89,12 @@ TfrmMain::TfrmMain(QWidget *parent)
     // An undo or redo across generations stops the animation, as in Golly.
     connect(commands, &TFieldCommands::generationsTakenBack, this, &TfrmMain::btnStoppClick);
     connect(commands, &TFieldCommands::fieldReplaced, this, &TfrmMain::showWholeField);
+    // "Präsentation" lays the same widgets out larger on the whole screen.
+    presentation = new TPresentation(this, Spielfeld,
+        {pnlBottom, btnNext, btnStart, btnStopp, btnLeer, btnZufall, Spielfeld, pnlRun},
+        {btnNext, btnStart, btnStopp, btnLeer, btnZufall, pnlRun});
+    connect(commands, &TFieldCommands::presentationRequested, presentation, &TPresentation::setActive);
+    connect(presentation, &TPresentation::activeChanged, commands->actPresent, &QAction::setChecked);
 
     tmrAnimation = new QTimer(this);
     tmrAnimation->setObjectName("tmrAnimation");

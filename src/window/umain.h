@@ -2,7 +2,8 @@
 // buttons, the run's panel and the animation timer, tied to the automaton
 // core. The commands on the field as a whole, with the run and its history,
 // are in fieldcommands.h; the panel in runpanel.h; the fitting to the screen
-// in screenfit.h; the captions in captions.h.
+// in screenfit.h, and to the whole screen in presentation.h; the captions
+// in captions.h.
 #pragma once
 
 #include "drawgrid.h"
@@ -16,6 +17,7 @@ class QPushButton;
 class QTimer;
 class TFieldCommands;
 class THelpCommands;
+class TPresentation;
 class TRunCommands;
 class TScreenFit;
 
@@ -44,6 +46,9 @@ public:
     THelpCommands *help;
     // "Zufall mit Dichte …" and "Verlauf speichern …", in the same menu.
     TRunCommands *runs;
+    // The window on the whole screen, larger ("Präsentation", F11; Escape
+    // leaves).
+    TPresentation *presentation;
 
     // Whether the animation runs, as the user meets it: from creation and
     // "Start" to "Stopp". While it runs, the timer sleeps as long as the

@@ -1,9 +1,13 @@
 // Where the window goes to lie on its screen's free area, in plain
 // arithmetic: moved just far enough, or to the area's corner, with the
-// rounding of a scaled screen taken into account.
+// rounding of a scaled screen taken into account; and the size of a cell
+// at which the window, laid out again, fills a screen.
+#include "presentation.h"
 #include "screenfit.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 namespace {
 
@@ -33,6 +37,39 @@ TEST(ScreenFit, PlaceInside)
         const QPoint at = placeInside(c.frame, c.area, c.ratio);
         EXPECT_EQ(at.x(), c.expected.x());
         EXPECT_EQ(at.y(), c.expected.y());
+    }
+}
+
+// The largest cell width at which the window's form, scaled by a tenth of
+// it with its edges rounded, fits the area, whichever side limits it.
+TEST(ScreenFit, PresentationCell)
+{
+    const QSize form(1236, 621);
+    const struct {
+        QSize area;
+        int cell;
+    } cases[] = {
+        {{1920, 1080}, 15}, // 1854 x 932 (16: 1978 wide)
+        {{3840, 2160}, 31}, // 3832 x 1925 (32: 3955 wide)
+        {{1024, 768}, 8}, // 989 x 497 (9: 1112 wide)
+        {{960, 540}, 7}, // 865 x 435 (8: 989 wide)
+        {{1236, 621}, 10}, // the window itself
+        {{1854, 932}, 15}, // exactly, both ways
+        {{1853, 932}, 14}, // a pixel short across
+        {{1854, 931}, 14}, // a pixel short down
+        {{3000, 700}, 11}, // the height limits: 683 (12: 745)
+        {{100, 100}, 1}, // never less than one pixel
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(std::to_string(c.area.width()) + " x " + std::to_string(c.area.height()));
+        EXPECT_EQ(presentationCell(form, 10, c.area), c.cell);
+    }
+    // Rectangles that meet still meet, scaled, and keep their order.
+    const QRect left(0, 0, 97, 33), right(97, 0, 13, 33);
+    for (const qreal f : {0.7, 0.8, 1.5, 3.1}) {
+        const QRect a = scaledRect(left, f), b = scaledRect(right, f);
+        EXPECT_EQ(a.right() + 1, b.left()) << f;
+        EXPECT_EQ(a.height(), b.height()) << f;
     }
 }
 

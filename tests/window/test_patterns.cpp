@@ -931,7 +931,9 @@ TEST_F(Patterns, ContextMenuOnTheRightButtonTheMenuKeyAndShiftF10)
             texts << a->text() + " " + a->shortcut().toString();
     EXPECT_EQ(texts.join(", ").toStdString(),
         "Kopieren Ctrl+C, Bild kopieren Ctrl+Shift+C, Einfügen Ctrl+V, Öffnen … Ctrl+O, Speichern unter … "
-        "Ctrl+S, Animation speichern … Ctrl+G, Rückgängig Ctrl+Z, Wiederholen Ctrl+Shift+Z, Zufall mit "
+        "Ctrl+S, Animation speichern … Ctrl+G, Rückgängig Ctrl+Z, Wiederholen Ctrl+Shift+Z, Präsentation "
+        "F11, "
+        "Zufall mit "
         "Dichte … , "
         "Verlauf speichern … , Tastenkürzel … "
         "F1, "
