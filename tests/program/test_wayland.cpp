@@ -22,7 +22,6 @@
 
 using namespace unittavik;
 using namespace swaytest;
-using model::alive;
 
 namespace {
 
@@ -63,9 +62,7 @@ TEST_P(BothWays, TwoCloseRequestsEndWithStatusZero)
 TEST_F(Wayland, DecorationSwitchesKeepTheField)
 {
     launch(false);
-    altKey('p');
-    altKey('z');
-    ASSERT_TRUE(shows([](const RAUM &r) { return alive(r) > 500; }));
+    ASSERT_TRUE(stillRandomField());
     const RAUM field = last;
     for (const char *border : {"csd", "normal", "csd", "pixel"}) {
         SCOPED_TRACE(border);
@@ -84,9 +81,7 @@ TEST_F(Wayland, ScaleChangesKeepTheField)
 {
     swaymsg({"output", "HEADLESS-1", "resolution", "2560x1440", "scale", "1"});
     launch(false);
-    altKey('p');
-    altKey('z');
-    ASSERT_TRUE(shows([](const RAUM &r) { return alive(r) > 500; }));
+    ASSERT_TRUE(stillRandomField());
     const RAUM field = last;
 
     swaymsg({"output", "HEADLESS-1", "scale", "2"});
@@ -126,9 +121,7 @@ TEST_F(Wayland, FractionalScalesStayCrispAndThePointerFindsEachCell)
         && compositorOffers("wp_fractional_scale_manager_v1") && compositorOffers("wp_viewporter");
     swaymsg({"output", "HEADLESS-1", "resolution", "3840x2160", "scale", "1"});
     launch(false);
-    altKey('p');
-    altKey('z');
-    ASSERT_TRUE(shows([](const RAUM &r) { return alive(r) > 500; }));
+    ASSERT_TRUE(stillRandomField());
     RAUM field = last;
     // A row and a column of cells, and where to press on each: the first
     // or the last device pixel of the cell across and down.

@@ -415,6 +415,24 @@ void Desktops::altKey(char letter)
         client("wtype", {"-M", "alt", "-k", QString(QChar(letter)), "-m", "alt"});
 }
 
+::testing::AssertionResult Desktops::stillRandomField()
+{
+    altKey('p');
+    altKey('z');
+    if (!shows([](const RAUM &r) { return model::alive(r) > 500; }))
+        return ::testing::AssertionFailure() << "no random field";
+    for (int i = 0; i < 20; ++i) {
+        const RAUM before = last;
+        altKey('p');
+        QThread::msleep(300);
+        if (!shows([](const RAUM &) { return true; }))
+            return ::testing::AssertionFailure() << "no field";
+        if (model::equal(last, before))
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the field keeps changing";
+}
+
 void Desktops::xdotool(const QStringList &arguments)
 {
     QProcessEnvironment env = clientEnvironment();

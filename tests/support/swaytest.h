@@ -145,6 +145,11 @@ protected:
     void drag(int c0, int c1, int r);
     // Alt and a letter: a button's mnemonic.
     void altKey(char letter);
+    // Stopp, then Zufall, and the field held still in `last`. Stopp is sent
+    // again until the field stays as it is: a key lost under load (wtype's
+    // first key may be) would leave the animation changing the field under
+    // the test.
+    ::testing::AssertionResult stillRandomField();
     void xdotool(const QStringList &arguments);
 
     // Two close requests in one message, so that the second comes before
