@@ -104,6 +104,10 @@ signals:
     void generationsTakenBack();
     // A command has put a field into A as a whole, and its run into run().
     void fieldReplaced();
+    // A pattern opened, pasted or dropped is about to be put on the field:
+    // the animation stops, so that it can be seen before it runs, as in
+    // Golly.
+    void patternTaken();
     // A pipe openNativeFile began to read has ended: ok where its pattern
     // is on the field, else a message says why not.
     void streamRead(bool ok);
@@ -145,6 +149,7 @@ private:
     void takePattern(const pattern::Reading &reading, const QString &which = {});
     void tell(bool problem, const QString &text);
     void showContextMenu(QPoint at);
+    void showContextMenuAtCell();
 
     QWidget *m_window;
     Session &m_session;

@@ -7,10 +7,12 @@
 #include "helpcommands.h"
 #include "runcommands.h"
 #include "screenfit.h"
+#include "stepcommands.h"
 #include "ui_umain.h"
 #include "unittavik.h"
 #include "words.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -83,16 +85,26 @@ TfrmMain::TfrmMain(QWidget *parent)
         });
     });
     runs = new TRunCommands(this, session, commands);
-    help = new THelpCommands(this, commands->contextMenu);
-    // An undo or redo across generations stops the animation, as in Golly.
-    connect(commands, &TFieldCommands::generationsTakenBack, this, &TfrmMain::btnStoppClick);
-    connect(commands, &TFieldCommands::fieldReplaced, this, &TfrmMain::showWholeField);
-
     tmrAnimation = new QTimer(this);
     tmrAnimation->setObjectName("tmrAnimation");
     tmrAnimation->setInterval(40);
     tmrAnimation->setTimerType(Qt::PreciseTimer);
     connect(tmrAnimation, &QTimer::timeout, this, &TfrmMain::Auswerten);
+    steps = new TStepCommands(this, session, tmrAnimation, commands);
+    connect(steps, &TStepCommands::paceChanged, this, [this] { showRun(); });
+    help = new THelpCommands(this, commands->contextMenu);
+    // An undo or redo across generations stops the animation, as in Golly,
+    // and so does a step back; so does a pattern opened or pasted, so that
+    // it can be seen before it runs.
+    connect(commands, &TFieldCommands::generationsTakenBack, this, &TfrmMain::btnStoppClick);
+    connect(commands, &TFieldCommands::patternTaken, this, &TfrmMain::btnStoppClick);
+    connect(commands, &TFieldCommands::fieldReplaced, this, &TfrmMain::showWholeField);
+    // Strg+Q and Strg+W close the window as its close button does.
+    auto *closeKeys = new QAction(this);
+    closeKeys->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    closeKeys->setShortcutContext(Qt::WindowShortcut);
+    connect(closeKeys, &QAction::triggered, this, &QWidget::close);
+    addAction(closeKeys);
 
     FormCreate();
     tmrAnimation->start(); // ticks arrive once the event loop runs
@@ -211,9 +223,8 @@ void TfrmMain::Auswerten()
     // The run's end is said once, at the generation where it became known;
     // a field set still (leer, say) is no run that could end.
     const RunRecord &run = session.run();
-    const RunRecord::End &end = run.end();
-    if (end.knownAt() == run.generation() && !(end.kind == RunRecord::EndKind::Still && end.since == 0))
-        announce(this, QString::fromStdString(words::end(end)));
+    if (const RunRecord::End end = words::shownEnd(run); end.knownAt() == run.generation())
+        announce(this, QString::fromStdString(words::endOf(run)));
 }
 
 void TfrmMain::fieldChanged()
@@ -225,7 +236,7 @@ void TfrmMain::fieldChanged()
 
 void TfrmMain::showRun()
 {
-    pnlRun->setRun(session.run(), m_running);
+    pnlRun->setRun(session.run(), m_running, tmrAnimation->interval());
     statusChanged(this);
 }
 

@@ -191,7 +191,7 @@ TEST_F(Animation, SavedRunShowsEachGenerationAndLeavesTheWindowAsItWas)
     }
     const QList<QAction *> menu = frmMain->commands->contextMenu->actions();
     EXPECT_TRUE(menu.contains(frmMain->commands->actSaveAnimation));
-    EXPECT_EQ(frmMain->commands->actSaveAnimation->text(), "Animation speichern …");
+    EXPECT_EQ(frmMain->commands->actSaveAnimation->text().remove('&'), "Animation speichern …");
 }
 
 } // namespace
