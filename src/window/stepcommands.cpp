@@ -13,7 +13,8 @@
 #include <algorithm>
 #include <iterator>
 
-TStepCommands::TStepCommands(QWidget *window, Session &session, QTimer *timer, TFieldCommands *commands)
+TStepCommands::TStepCommands(
+    QWidget *window, Session &session, QTimer *timer, TFieldCommands *commands, QAction *next)
     : QObject(window)
     , m_session(session)
     , m_timer(timer)
@@ -43,8 +44,12 @@ TStepCommands::TStepCommands(QWidget *window, Session &session, QTimer *timer, T
         window->addAction(action);
         *command.action = action;
     }
-    commands->contextMenu->addSeparator();
-    commands->contextMenu->addActions({actBack, actSlower, actFaster});
+    QMenu *menu = commands->contextMenu;
+    const QList<QAction *> shown = menu->actions();
+    const qsizetype at = shown.indexOf(next);
+    QAction *before = at > 0 && shown[at - 1]->isSeparator() ? shown[at - 1] : next;
+    menu->insertActions(before, {actBack, actSlower, actFaster});
+    menu->insertSeparator(actBack);
 }
 
 QString TStepCommands::back()

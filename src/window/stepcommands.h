@@ -23,8 +23,9 @@ public:
 
     // For the window, its session, whose run they step, the timer whose
     // interval is the pace, and the commands on the field, in whose menu
-    // they are and whose signals tell the window what changed.
-    TStepCommands(QWidget *window, Session &session, QTimer *timer, TFieldCommands *commands);
+    // they are, a group of their own before the group that begins with
+    // next, and whose signals tell the window what changed.
+    TStepCommands(QWidget *window, Session &session, QTimer *timer, TFieldCommands *commands, QAction *next);
 
     QAction *actBack; // "Vorige Generation"
     QAction *actSlower; // "Langsamer"

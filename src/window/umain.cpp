@@ -85,20 +85,24 @@ TfrmMain::TfrmMain(QWidget *parent)
         });
     });
     runs = new TRunCommands(this, session, commands);
+    help = new THelpCommands(this, commands->contextMenu);
+    // An undo or redo across generations stops the animation, as in Golly.
+    connect(commands, &TFieldCommands::generationsTakenBack, this, &TfrmMain::btnStoppClick);
+    connect(commands, &TFieldCommands::fieldReplaced, this, &TfrmMain::showWholeField);
+
     tmrAnimation = new QTimer(this);
     tmrAnimation->setObjectName("tmrAnimation");
     tmrAnimation->setInterval(40);
     tmrAnimation->setTimerType(Qt::PreciseTimer);
     connect(tmrAnimation, &QTimer::timeout, this, &TfrmMain::Auswerten);
-    steps = new TStepCommands(this, session, tmrAnimation, commands);
+
+    // Vorige Generation, Langsamer and Schneller, in the menu before its
+    // help; a step back stops the animation as an undo across generations
+    // does. A pattern opened or pasted stops it too, so that it can be seen
+    // before it runs, as in Golly.
+    steps = new TStepCommands(this, session, tmrAnimation, commands, help->actKeys);
     connect(steps, &TStepCommands::paceChanged, this, [this] { showRun(); });
-    help = new THelpCommands(this, commands->contextMenu);
-    // An undo or redo across generations stops the animation, as in Golly,
-    // and so does a step back; so does a pattern opened or pasted, so that
-    // it can be seen before it runs.
-    connect(commands, &TFieldCommands::generationsTakenBack, this, &TfrmMain::btnStoppClick);
     connect(commands, &TFieldCommands::patternTaken, this, &TfrmMain::btnStoppClick);
-    connect(commands, &TFieldCommands::fieldReplaced, this, &TfrmMain::showWholeField);
     // Strg+Q and Strg+W close the window as its close button does.
     auto *closeKeys = new QAction(this);
     closeKeys->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
