@@ -499,6 +499,16 @@ TEST_F(Accessible, ThePlotExplainsItself)
     EXPECT_EQ(face->text(QAccessible::Description), explained);
 }
 
+// A pattern pasted while the animation runs stops it, and says so.
+TEST_F(Accessible, APasteSaysTheAnimationStopped)
+{
+    ASSERT_TRUE(frmMain->running());
+    paste(stripes());
+    const QString words = QStringLiteral("Eingefügt und angehalten: 960 von 1920 Zellen lebendig");
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const Seen &e) { return e.name == words; }));
+    EXPECT_FALSE(frmMain->running());
+}
+
 // The end of a run is said once, in the panel's words, at the generation
 // where it becomes known; a field set still is no run, and says nothing.
 TEST_F(Accessible, TheEndOfARunIsSaidOnce)
