@@ -25,7 +25,7 @@ std::string aliveIn(const unittavik::RAUM &field)
 std::string changed(int n)
 {
     if (n == 0)
-        return "in der letzten Generation keine Zelle geändert";
+        return "letzte Generation: keine Zelle geändert";
     if (n == 1)
         return "1 Zelle geändert";
     return std::to_string(n) + " Zellen geändert";

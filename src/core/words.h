@@ -26,8 +26,9 @@ std::string alive(int n);
 // The same, counted in a field.
 std::string aliveIn(const unittavik::RAUM &field);
 // What the last generation changed, in words: "37 Zellen geändert", "1
-// Zelle geändert", and for a generation that changed nothing "in der
-// letzten Generation keine Zelle geändert", which is not the run.
+// Zelle geändert", and for a generation that changed nothing "letzte
+// Generation: keine Zelle geändert", which is not the run (short enough
+// for the panel in large type).
 std::string changed(int n);
 // The same for a run, whose generation 0 has no last generation: "noch
 // keine Generation berechnet" there.

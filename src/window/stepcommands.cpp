@@ -71,12 +71,12 @@ QString TStepCommands::changePace(int slower)
     const auto at = std::find(std::begin(paces), std::end(paces), m_timer->interval()) - std::begin(paces);
     const auto to = at + slower;
     if (to < 0 || to >= std::ssize(paces)) {
-        return QString::fromUtf8(slower > 0 ? "Schon am langsamsten: " : "Schon am schnellsten: ")
+        return QString::fromUtf8(slower > 0 ? "Schon am langsamsten, " : "Schon am schnellsten, ")
             + QString::fromStdString(words::pace(m_timer->interval(), true));
     }
     // An active timer starts its interval afresh; an asleep one stays so.
     m_timer->setInterval(paces[to]);
     emit paceChanged();
-    return QString::fromUtf8(slower > 0 ? "Langsamer: " : "Schneller: ")
+    return QString::fromUtf8(slower > 0 ? "Langsamer, " : "Schneller, ")
         + QString::fromStdString(words::pace(paces[to], true));
 }

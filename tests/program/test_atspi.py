@@ -511,7 +511,7 @@ def state_on_request(p):
     status = status[0]
     # The empty field at the start: the first tick found it still, which is
     # no end, for it never ran.
-    still_empty = "0 von 1920 Zellen lebendig, in der letzten Generation keine Zelle geändert"
+    still_empty = "0 von 1920 Zellen lebendig, letzte Generation: keine Zelle geändert"
     wait_for(lambda: status.name == f"Animation läuft, Generation 1, {still_empty}", 5,
              f"the state at the start, not {status.name!r}")
     described = []

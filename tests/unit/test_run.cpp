@@ -271,7 +271,7 @@ TEST(Words, AreTheWindowsGerman)
     EXPECT_EQ("Generation 123456", words::generation(123456));
     EXPECT_EQ("958 von 1920 Zellen lebendig", words::alive(958));
     EXPECT_EQ("0 von 1920 Zellen lebendig", words::alive(0));
-    EXPECT_EQ("in der letzten Generation keine Zelle geändert", words::changed(0));
+    EXPECT_EQ("letzte Generation: keine Zelle geändert", words::changed(0));
     EXPECT_EQ("1 Zelle geändert", words::changed(1));
     EXPECT_EQ("37 Zellen geändert", words::changed(37));
     EXPECT_EQ("erstarrt seit Generation 14", words::end({EndKind::Still, 14}));
@@ -298,13 +298,11 @@ TEST(Words, SayEachStateOfARun)
     const Case cases[] = {
         {"set, not run", random(11), 0, "noch keine Generation berechnet", ""},
         {"running", random(11), 3, "", ""},
-        {"empty, run", pattern([](int, int) { return false; }), 2,
-            "in der letzten Generation keine Zelle geändert", ""},
-        {"still from the start", block, 2, "in der letzten Generation keine Zelle geändert", ""},
-        {"died out", dot, 3, "in der letzten Generation keine Zelle geändert",
-            "ausgestorben seit Generation 1"},
-        {"froze", random(11), 12, "in der letzten Generation keine Zelle geändert",
-            "erstarrt seit Generation 10"},
+        {"empty, run", pattern([](int, int) { return false; }), 2, "letzte Generation: keine Zelle geändert",
+            ""},
+        {"still from the start", block, 2, "letzte Generation: keine Zelle geändert", ""},
+        {"died out", dot, 3, "letzte Generation: keine Zelle geändert", "ausgestorben seit Generation 1"},
+        {"froze", random(11), 12, "letzte Generation: keine Zelle geändert", "erstarrt seit Generation 10"},
         {"blinks", random(944), 11, "", "blinkt (Periode 2) seit Generation 9"},
         {"blinks before it is known", random(944), 10, "", ""},
     };
