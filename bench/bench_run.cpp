@@ -1,8 +1,9 @@
 // What the record of a run adds to a tick: one generation fed to the record,
 // alone and with the history that keeps generations as one step of undo,
 // the whole of a tick's work without the window (the step, the copy back,
-// the record, the history), the words a panel shows of the run, and the
-// heap a full history takes.
+// the record, the history), the words a panel shows of the run, the heap a
+// full history takes, and what keeping every generation of a run for
+// "Vorige Generation" costs: heap per 1000 generations, and a step back.
 #include "history.h"
 #include "rings.h"
 #include "run.h"
@@ -159,5 +160,46 @@ void BM_HistoryMemory(benchmark::State &state)
 #endif
 }
 BENCHMARK(BM_HistoryMemory)->Arg(30)->Arg(4096)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// A run of range(0) generations that never ends, each kept: the heap the
+// record holds at its end, as bytes per 1000 generations (live bytes by
+// glibc's allocator), and the time a generation takes, keeping included.
+void BM_KeptGenerations(benchmark::State &state)
+{
+#ifdef __GLIBC__
+    const auto generations = state.range(0);
+    const auto fields = lateDifferences();
+    for (auto _ : state) {
+        const std::size_t before = mallinfo2().uordblks;
+        RunRecord run(fields[0]);
+        for (std::int64_t g = 1; g <= generations; ++g)
+            run.advance(fields[std::size_t(g % 3)]);
+        benchmark::DoNotOptimize(run);
+        state.counters["bytesPer1000"]
+            = static_cast<double>(mallinfo2().uordblks - before) * 1000.0 / static_cast<double>(generations);
+        state.counters["kept"] = static_cast<double>(run.keptCount());
+    }
+    state.SetItemsProcessed(state.iterations() * generations);
+#else
+    state.SkipWithError("needs glibc's mallinfo2");
+#endif
+}
+BENCHMARK(BM_KeptGenerations)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// One step back through a run of 100000 kept generations, and forward again
+// by the same generation fed to the record.
+void BM_StepBackAndForward(benchmark::State &state)
+{
+    const auto fields = lateDifferences();
+    RunRecord run(fields[0]);
+    for (std::int64_t g = 1; g <= 100000; ++g)
+        run.advance(fields[std::size_t(g % 3)]);
+    for (auto _ : state) {
+        run.back();
+        run.advance(fields[std::size_t(run.last() % 3)]);
+        benchmark::DoNotOptimize(run);
+    }
+}
+BENCHMARK(BM_StepBackAndForward);
 
 } // namespace

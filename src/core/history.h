@@ -16,8 +16,10 @@
 class FieldHistory {
 public:
     // The oldest steps go once there are more than this many. A step holds
-    // two runs of about 800 bytes each, the series they share with the
-    // other steps of the same run aside: 1000 steps take about 1.6 MiB.
+    // two runs of about 800 bytes each, the series and the kept generations
+    // they share with the other steps of the same run aside: 1000 steps
+    // take about 1.6 MiB, and each run 240 bytes for each generation up to
+    // its end.
     static constexpr std::size_t depth = 1000;
 
     enum class StepKind {

@@ -62,6 +62,14 @@ void Session::generationComputed()
     m_history.generation(before, m_run);
 }
 
+bool Session::stepBack()
+{
+    if (!m_run.back())
+        return false;
+    m_field = m_run.field();
+    return true;
+}
+
 std::optional<FieldHistory::StepKind> Session::undo() { return m_history.undo(m_field, m_run); }
 
 std::optional<FieldHistory::StepKind> Session::redo() { return m_history.redo(m_field, m_run); }

@@ -45,6 +45,16 @@ public:
     // them, are one step of the history, as in Golly.
     void generationComputed();
 
+    // "Vorige Generation": the field becomes the generation before the one
+    // shown, as the run keeps it, and the run shows it; the generations
+    // after it stay kept, and generationComputed goes forward through them
+    // as the same generations are computed again. A change of the user's
+    // made there starts a new run, which undo takes back to the generation
+    // stepped back to. No step of the history itself. False where there is
+    // no generation to step back to.
+    bool stepBack();
+    bool canStepBack() const { return m_run.canGoBack(); }
+
     bool canUndo() const { return m_history.canUndo(); }
     bool canRedo() const { return m_history.canRedo(); }
     // Takes back the last step, or does the first step undone again: the

@@ -6,6 +6,7 @@
 #include "words.h"
 
 #include <QAction>
+#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QMenu>
@@ -36,18 +37,18 @@ TFieldCommands::TFieldCommands(QWidget *window, Session &session, TDrawGrid *gri
         QList<QKeySequence> keys;
         QString (TFieldCommands::*handler)();
     } commands[] = {
-        {&actCopy, "Kopieren", {K(Qt::CTRL | Qt::Key_C)}, &TFieldCommands::copyPattern},
-        {&actCopyImage, "Bild kopieren", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, &TFieldCommands::copyImage},
-        {&actPaste, "Einfügen", {K(Qt::CTRL | Qt::Key_V)}, &TFieldCommands::paste},
-        {&actOpen, "Öffnen …", {K(Qt::CTRL | Qt::Key_O)}, &TFieldCommands::openDialog},
-        {&actSaveAs, "Speichern unter …", {K(Qt::CTRL | Qt::Key_S), K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {&actCopy, "&Kopieren", {K(Qt::CTRL | Qt::Key_C)}, &TFieldCommands::copyPattern},
+        {&actCopyImage, "&Bild kopieren", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_C)}, &TFieldCommands::copyImage},
+        {&actPaste, "&Einfügen", {K(Qt::CTRL | Qt::Key_V)}, &TFieldCommands::paste},
+        {&actOpen, "Ö&ffnen …", {K(Qt::CTRL | Qt::Key_O)}, &TFieldCommands::openDialog},
+        {&actSaveAs, "&Speichern unter …", {K(Qt::CTRL | Qt::Key_S), K(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
             &TFieldCommands::saveDialog},
-        {&actSaveAnimation, "Animation speichern …", {K(Qt::CTRL | Qt::Key_G)},
+        {&actSaveAnimation, "&Animation speichern …", {K(Qt::CTRL | Qt::Key_G)},
             &TFieldCommands::saveAnimationDialog},
-        {&actUndo, "Rückgängig", {K(Qt::CTRL | Qt::Key_Z)}, &TFieldCommands::undo},
-        {&actRedo, "Wiederholen", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), K(Qt::CTRL | Qt::Key_Y)},
+        {&actUndo, "&Rückgängig", {K(Qt::CTRL | Qt::Key_Z)}, &TFieldCommands::undo},
+        {&actRedo, "&Wiederholen", {K(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), K(Qt::CTRL | Qt::Key_Y)},
             &TFieldCommands::redo},
-        {&actPresent, "Präsentation", {K(Qt::Key_F11)}, &TFieldCommands::present},
+        {&actPresent, "&Präsentation", {K(Qt::Key_F11)}, &TFieldCommands::present},
     };
     for (const auto &command : commands) {
         auto *action = new QAction(QString::fromUtf8(command.caption), m_window);
@@ -91,10 +92,7 @@ TFieldCommands::TFieldCommands(QWidget *window, Session &session, TDrawGrid *gri
     auto *keys = new QAction(m_window);
     keys->setShortcuts({K(Qt::Key_Menu), K(Qt::SHIFT | Qt::Key_F10)});
     keys->setShortcutContext(Qt::WindowShortcut);
-    connect(keys, &QAction::triggered, this, [this] {
-        const QPoint cell = m_grid->currentCell();
-        showContextMenu(m_grid->mapToGlobal(m_grid->cellRect(cell.x(), cell.y()).center()));
-    });
+    connect(keys, &QAction::triggered, this, &TFieldCommands::showContextMenuAtCell);
     m_window->addAction(keys);
 
     // Pattern files and pattern text dropped anywhere on the window.
@@ -117,6 +115,16 @@ bool TFieldCommands::eventFilter(QObject *watched, QEvent *event)
                 m_session.endStroke();
         }
         break;
+    case QEvent::ContextMenu:
+        // The Menu key, where the platform makes it a context menu event
+        // of the grid with the focus: at the current cell, as Shift+F10,
+        // not at the grid's centre.
+        if (watched == m_grid
+            && static_cast<QContextMenuEvent *>(event)->reason() != QContextMenuEvent::Mouse) {
+            showContextMenuAtCell();
+            return true;
+        }
+        break;
     case QEvent::DragEnter:
         if (watched == m_window) {
             auto *enter = static_cast<QDragEnterEvent *>(event);
@@ -130,7 +138,7 @@ bool TFieldCommands::eventFilter(QObject *watched, QEvent *event)
             auto *drop = static_cast<QDropEvent *>(event);
             drop->acceptProposedAction();
             if (openMimeData(drop->mimeData(), QStringLiteral("Das Gezogene")))
-                announce(m_window, QStringLiteral("Eingefügt: ") + aliveText());
+                announce(m_window, QStringLiteral("Eingefügt und angehalten: ") + aliveText());
             return true;
         }
         break;
@@ -141,6 +149,12 @@ bool TFieldCommands::eventFilter(QObject *watched, QEvent *event)
 }
 
 void TFieldCommands::showContextMenu(QPoint at) { contextMenu->popup(at); }
+
+void TFieldCommands::showContextMenuAtCell()
+{
+    const QPoint cell = m_grid->currentCell();
+    showContextMenu(m_grid->mapToGlobal(m_grid->cellRect(cell.x(), cell.y()).center()));
+}
 
 void TFieldCommands::tell(bool problem, const QString &text)
 {

@@ -127,6 +127,10 @@ signals:
     void fieldReplaced();
     // "Präsentation" asks for the window on the whole screen, or back.
     void presentationRequested(bool on);
+    // A pattern opened, pasted or dropped is about to be put on the field:
+    // the animation stops, so that it can be seen before it runs, as in
+    // Golly.
+    void patternTaken();
     // A pipe openNativeFile began to read has ended: ok where its pattern
     // is on the field, else a message says why not.
     void streamRead(bool ok);
@@ -174,6 +178,7 @@ private:
     void takePattern(const pattern::Reading &reading, const QString &which = {});
     void tell(bool problem, const QString &text);
     void showContextMenu(QPoint at);
+    void showContextMenuAtCell();
 
     QWidget *m_window;
     Session &m_session;

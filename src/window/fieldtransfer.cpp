@@ -60,7 +60,7 @@ QString TFieldCommands::copyImage()
 QString TFieldCommands::paste()
 {
     if (openMimeData(QGuiApplication::clipboard()->mimeData(), QStringLiteral("Die Zwischenablage"), true))
-        return QStringLiteral("Eingefügt: ") + aliveText();
+        return QStringLiteral("Eingefügt und angehalten: ") + aliveText();
     return {};
 }
 
@@ -262,6 +262,7 @@ bool TFieldCommands::openText(const QByteArray &text, const QString &source)
 void TFieldCommands::takePattern(const pattern::Reading &reading, const QString &which)
 {
     // The pattern replaces the whole field.
+    emit patternTaken();
     m_session.change([&] { copyField(reading.field, A); });
     emit fieldReplaced();
     QString said = which;
@@ -399,7 +400,7 @@ QString TFieldCommands::openDialog()
         QStringLiteral("Alle Muster (%1);;%2;;Alle Dateien (*)")
             .arg(all.join(QLatin1Char(' ')), each.join(QStringLiteral(";;"))));
     if (!path.isEmpty() && openFile(path))
-        return QStringLiteral("Geöffnet: ") + aliveText();
+        return QStringLiteral("Geöffnet und angehalten: ") + aliveText();
     return {};
 }
 

@@ -19,7 +19,9 @@ public:
     QAction *actAboutQt; // "Über Qt …"
 
     // What the boxes say, as rich text.
+    // The keys, and a section on the run panel.
     static QString keysText();
+    static QString panelText();
     static QString aboutText();
 
 private:

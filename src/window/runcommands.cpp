@@ -25,7 +25,7 @@ TRunCommands::TRunCommands(QWidget *window, Session &session, TFieldCommands *co
     , m_session(session)
     , m_commands(commands)
 {
-    actRandomDensity = new QAction(QStringLiteral("Zufall mit Dichte …"), window);
+    actRandomDensity = new QAction(QStringLiteral("Zufall mit &Dichte …"), window);
     connect(actRandomDensity, &QAction::triggered, this, [this] {
         bool ok = false;
         const int percent = QInputDialog::getInt(m_window, QStringLiteral("Zufall mit Dichte"),
@@ -39,7 +39,7 @@ TRunCommands::TRunCommands(QWidget *window, Session &session, TFieldCommands *co
         fillRandom(percent, static_cast<std::uint32_t>(ticks.count()));
     });
 
-    actSaveCourse = new QAction(QStringLiteral("Verlauf speichern …"), window);
+    actSaveCourse = new QAction(QStringLiteral("Ver&lauf speichern …"), window);
     connect(actSaveCourse, &QAction::triggered, this, [this] {
         const QString path = QFileDialog::getSaveFileName(m_window, QStringLiteral("Verlauf speichern"),
             QDir(lastfolder::get()).filePath(QStringLiteral("verlauf.csv")), QStringLiteral("CSV (*.csv)"),

@@ -32,6 +32,7 @@ TRunPlot::TRunPlot(QWidget *parent)
     : QWidget(parent)
 {
     setAccessibleName(QStringLiteral("Verlauf der lebendigen Zellen und der Grenzlänge"));
+    setToolTip(fromWords(words::plotExplained));
     // Paints every pixel of its own, the background included.
     setAttribute(Qt::WA_OpaquePaintEvent);
 }
@@ -100,9 +101,11 @@ QPointF TRunPlot::boundaryPoint(std::size_t generation) const
     return {xOf(qreal(generation)), a.bottom() - a.height() * series()[generation].boundary / boundaryMax};
 }
 
+RunRecord::End TRunPlot::end() const { return words::shownEnd(m_run); }
+
 qreal TRunPlot::endX() const
 {
-    const RunRecord::End &e = end();
+    const RunRecord::End e = end();
     if (e.kind == RunRecord::EndKind::None || std::size_t(e.since) >= series().size())
         return std::numeric_limits<qreal>::quiet_NaN();
     return xOf(qreal(e.since));
@@ -111,7 +114,7 @@ qreal TRunPlot::endX() const
 void TRunPlot::setRun(const RunRecord &run)
 {
     const std::span<const RunRecord::Sample> before = series(), after = run.series();
-    const bool sameEnd = run.end() == end();
+    const bool sameEnd = words::shownEnd(run) == end();
     const int span = spanFor(after.size());
     // The same run one generation on: only its new segment needs paint.
     const bool onlyNext = sameEnd && span == m_span && after.size() == before.size() + 1 && !before.empty()
@@ -292,7 +295,10 @@ QSize TRunLines::sizeHint() const
 {
     // The longest words a line can have, with room for a big generation.
     const QFontMetrics fm = fontMetrics();
-    const int width = fm.horizontalAdvance(fromWords(words::end({RunRecord::EndKind::Period2, 99999999})));
+    int width = 0;
+    for (const std::string &line : {words::end({RunRecord::EndKind::Period2, 99999999}), words::changed(0),
+             words::pace(1280), words::end({RunRecord::EndKind::Still, 99999999}, true)})
+        width = std::max(width, fm.horizontalAdvance(fromWords(line)));
     return {width, count * fm.lineSpacing()};
 }
 
@@ -406,12 +412,15 @@ TRunPanel::TRunPanel(QWidget *parent)
     setRun(RunRecord(), true);
 }
 
-void TRunPanel::setRun(const RunRecord &run, bool running)
+void TRunPanel::setRun(const RunRecord &run, bool running, int pace)
 {
-    QStringList lines = {fromWords(words::animation(running)), fromWords(words::generation(run.generation())),
-        fromWords(words::alive(run.alive())), fromWords(words::changed(run.changed()))};
-    if (run.ended())
-        lines << fromWords(words::end(run.end()));
+    QStringList lines = {fromWords(words::animation(running))};
+    if (const std::string tempo = words::pace(pace); !tempo.empty())
+        lines << fromWords(tempo);
+    lines << fromWords(words::generation(run.generation())) << fromWords(words::alive(run.alive()))
+          << fromWords(words::changedIn(run));
+    if (const std::string end = words::endOf(run); !end.empty())
+        lines << fromWords(end);
     linesShown->setLines(lines);
     plot->setRun(run);
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include "run.h"
+#include "words.h"
 
 #include <QHash>
 #include <QList>
@@ -26,8 +27,9 @@
 
 // The plot: the live cells (a thick line) on a left axis of 0 to 1920, the
 // boundary length (a thin one) on a right axis of 0 to 3840 (its greatest,
-// a checkerboard's), over
-// generations 0 to a span that doubles from 32 as the run grows past it.
+// a checkerboard's), over generations 0 to a span that doubles from 32 as
+// the run grows past it. Its tool tip, which a screen reader reads as its
+// description, says so in words.
 class TRunPlot : public QWidget {
     Q_OBJECT
 
@@ -38,7 +40,8 @@ public:
     void setRun(const RunRecord &run);
     // What the plot shows now.
     std::span<const RunRecord::Sample> series() const { return m_run.series(); }
-    const RunRecord::End &end() const { return m_run.end(); }
+    // The end as the panel's words tell it.
+    RunRecord::End end() const;
     // The last generation the horizontal axis reaches.
     int span() const { return m_span; }
     // Where the plot draws a generation's sample, in the widget's
@@ -84,9 +87,9 @@ class TRunLines : public QWidget {
     Q_OBJECT
 
 public:
-    // The most lines there are: state, generation, live cells, changed
-    // cells, end.
-    static constexpr int count = 5;
+    // The most lines there are: state, pace, generation, live cells,
+    // changed cells, end.
+    static constexpr int count = 6;
 
     explicit TRunLines(QWidget *parent = nullptr);
 
@@ -134,12 +137,14 @@ class TRunPanel : public QWidget {
 public:
     explicit TRunPanel(QWidget *parent = nullptr);
 
-    // Shows the run, and whether the animation runs as the user meets it.
-    void setRun(const RunRecord &run, bool running);
+    // Shows the run, whether the animation runs as the user meets it, and
+    // its pace in ms per generation.
+    void setRun(const RunRecord &run, bool running, int pace = words::defaultPace);
 
     // The lines as shown, top to bottom: "Animation läuft" or
-    // "angehalten", "Generation 12", "958 von 1920 Zellen lebendig", "37
-    // Zellen geändert", and the end's once it is known.
+    // "angehalten", the pace where it is not the usual one ("Tempo: 50
+    // Generationen/s"), "Generation 12", "958 von 1920 Zellen lebendig",
+    // "37 Zellen geändert", and the end's once it is known.
     const QStringList &lines() const { return linesShown->lines(); }
     // The same joined with ", ": the window's state for a screen reader.
     QString text() const { return lines().join(QStringLiteral(", ")); }

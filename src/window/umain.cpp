@@ -8,6 +8,7 @@
 #include "presentation.h"
 #include "runcommands.h"
 #include "screenfit.h"
+#include "stepcommands.h"
 #include "ui_umain.h"
 #include "unittavik.h"
 #include "words.h"
@@ -102,6 +103,20 @@ TfrmMain::TfrmMain(QWidget *parent)
     tmrAnimation->setTimerType(Qt::PreciseTimer);
     connect(tmrAnimation, &QTimer::timeout, this, &TfrmMain::Auswerten);
     commands->setAnimationTimer(tmrAnimation);
+
+    // Vorige Generation, Langsamer and Schneller, in the menu before its
+    // help; a step back stops the animation as an undo across generations
+    // does. A pattern opened or pasted stops it too, so that it can be seen
+    // before it runs, as in Golly.
+    steps = new TStepCommands(this, session, tmrAnimation, commands, help->actKeys);
+    connect(steps, &TStepCommands::paceChanged, this, [this] { showRun(); });
+    connect(commands, &TFieldCommands::patternTaken, this, &TfrmMain::btnStoppClick);
+    // Strg+Q and Strg+W close the window as its close button does.
+    auto *closeKeys = new QAction(this);
+    closeKeys->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Q), QKeySequence(Qt::CTRL | Qt::Key_W)});
+    closeKeys->setShortcutContext(Qt::WindowShortcut);
+    connect(closeKeys, &QAction::triggered, this, &QWidget::close);
+    addAction(closeKeys);
 
     FormCreate();
     tmrAnimation->start(); // ticks arrive once the event loop runs
@@ -220,9 +235,8 @@ void TfrmMain::Auswerten()
     // The run's end is said once, at the generation where it became known;
     // a field set still (leer, say) is no run that could end.
     const RunRecord &run = session.run();
-    const RunRecord::End &end = run.end();
-    if (end.knownAt() == run.generation() && !(end.kind == RunRecord::EndKind::Still && end.since == 0))
-        announce(this, QString::fromStdString(words::end(end)));
+    if (const RunRecord::End end = words::shownEnd(run); end.knownAt() == run.generation())
+        announce(this, QString::fromStdString(words::endOf(run)));
 }
 
 void TfrmMain::fieldChanged()
@@ -234,7 +248,7 @@ void TfrmMain::fieldChanged()
 
 void TfrmMain::showRun()
 {
-    pnlRun->setRun(session.run(), m_running);
+    pnlRun->setRun(session.run(), m_running, tmrAnimation->interval());
     statusChanged(this);
 }
 

@@ -20,6 +20,7 @@ class THelpCommands;
 class TPresentation;
 class TRunCommands;
 class TScreenFit;
+class TStepCommands;
 
 class TfrmMain : public QWidget {
     Q_OBJECT
@@ -37,7 +38,9 @@ public:
     TDrawGrid *Spielfeld;
     QFrame *pnlBottom;
     TRunPanel *pnlRun; // the run: its generation, counts, end and plot
-    QTimer *tmrAnimation; // one generation every 40 ms, running from creation
+    // One generation every 40 ms, running from creation; "Langsamer" and
+    // "Schneller" change its interval, the pace, for the session.
+    QTimer *tmrAnimation;
     // The field the user works on (A), its run and the history for undo.
     Session session;
     // Copy, paste, open, save, undo and redo, in the grid's context menu.
@@ -49,6 +52,8 @@ public:
     // The window on the whole screen, larger ("Präsentation", F11; Escape
     // leaves).
     TPresentation *presentation;
+    // "Vorige Generation", "Langsamer" and "Schneller", in the same menu.
+    TStepCommands *steps;
 
     // Whether the animation runs, as the user meets it: from creation and
     // "Start" to "Stopp". While it runs, the timer sleeps as long as the

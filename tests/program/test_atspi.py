@@ -509,8 +509,9 @@ def state_on_request(p):
     status = [c for c in p.frame if c.getRole() == pyatspi.ROLE_STATUS_BAR]
     check(len(status) == 1, f"one status bar in the window, not {len(status)}")
     status = status[0]
-    # The empty field at the start: the first tick found it still.
-    still_empty = "0 von 1920 Zellen lebendig, keine Zelle geändert, erstarrt seit Generation 0"
+    # The empty field at the start: the first tick found it still, which is
+    # no end, for it never ran.
+    still_empty = "0 von 1920 Zellen lebendig, letzte Generation: keine Zelle geändert"
     wait_for(lambda: status.name == f"Animation läuft, Generation 1, {still_empty}", 5,
              f"the state at the start, not {status.name!r}")
     described = []
@@ -524,7 +525,7 @@ def state_on_request(p):
     p.press("Zufall")
     field = p.field()
     count = sum(row.count("lebendig") for row in field)
-    stopped = f"angehalten, Generation 0, {count} von 1920 Zellen lebendig, keine Zelle geändert"
+    stopped = f"angehalten, Generation 0, {count} von 1920 Zellen lebendig, noch keine Generation berechnet"
     check(status.name == stopped, f"stopped: {status.name!r}")
     check(p.field() == field and status.name == stopped, "asking changed nothing")
     wait_for(lambda: described, 5, "a change of the table's description after Zufall")
@@ -534,7 +535,7 @@ def state_on_request(p):
     p.press("leer")
     wait_for(lambda: described, 5, "a change of the table's description after leer")
     check(described[-1] == "0 von 1920 Zellen lebendig", f"after leer: {described}")
-    check(status.name == "angehalten, Generation 0, 0 von 1920 Zellen lebendig, keine Zelle geändert",
+    check(status.name == "angehalten, Generation 0, 0 von 1920 Zellen lebendig, noch keine Generation berechnet",
           f"after leer: {status.name!r}")
     p.press("Start")
     wait_for(lambda: status.name == f"Animation läuft, Generation 1, {still_empty}", 5,
@@ -551,7 +552,7 @@ def run_end_is_announced(p):
     p.press("Zufall")
     shown, stop = notifications(p.app)
     p.press("Start")
-    end = re.compile(r"(erstarrt|Periode 2) seit Generation \d+")
+    end = re.compile(r"(erstarrt|ausgestorben|blinkt \(Periode 2\)) seit Generation \d+")
     wait_for(lambda: [s for s in shown if end.fullmatch(s)], 30, "the run's end said")
     # A still field sleeps; one that blinks runs on: neither says it again.
     pump(1.0)

@@ -271,14 +271,74 @@ TEST(Words, AreTheWindowsGerman)
     EXPECT_EQ("Generation 123456", words::generation(123456));
     EXPECT_EQ("958 von 1920 Zellen lebendig", words::alive(958));
     EXPECT_EQ("0 von 1920 Zellen lebendig", words::alive(0));
-    EXPECT_EQ("keine Zelle geändert", words::changed(0));
+    EXPECT_EQ("letzte Generation: keine Zelle geändert", words::changed(0));
     EXPECT_EQ("1 Zelle geändert", words::changed(1));
     EXPECT_EQ("37 Zellen geändert", words::changed(37));
     EXPECT_EQ("erstarrt seit Generation 14", words::end({EndKind::Still, 14}));
-    EXPECT_EQ("Periode 2 seit Generation 3", words::end({EndKind::Period2, 3}));
+    EXPECT_EQ("blinkt (Periode 2) seit Generation 3", words::end({EndKind::Period2, 3}));
+    EXPECT_EQ("ausgestorben seit Generation 14", words::end({EndKind::Still, 14}, true));
     EXPECT_EQ("", words::end({}));
     EXPECT_EQ("lebendig", words::cell(true));
     EXPECT_EQ("tot", words::cell(false));
+}
+
+// What the panel says of a run in each state: a field set and not run, one
+// that runs, and its ends (all dead, still, blinking); a field set still
+// has not run, and so has not ended.
+TEST(Words, SayEachStateOfARun)
+{
+    struct Case {
+        const char *name;
+        RAUM field;
+        int generations;
+        const char *changed, *end;
+    };
+    const RAUM dot = pattern([](int x, int y) { return x == 5 && y == 5; });
+    const RAUM block = pattern([](int, int y) { return y <= 12; }); // a band, still
+    const Case cases[] = {
+        {"set, not run", random(11), 0, "noch keine Generation berechnet", ""},
+        {"running", random(11), 3, "", ""},
+        {"empty, run", pattern([](int, int) { return false; }), 2, "letzte Generation: keine Zelle geändert",
+            ""},
+        {"still from the start", block, 2, "letzte Generation: keine Zelle geändert", ""},
+        {"died out", dot, 3, "letzte Generation: keine Zelle geändert", "ausgestorben seit Generation 1"},
+        {"froze", random(11), 12, "letzte Generation: keine Zelle geändert", "erstarrt seit Generation 10"},
+        {"blinks", random(944), 11, "", "blinkt (Periode 2) seit Generation 9"},
+        {"blinks before it is known", random(944), 10, "", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        RAUM field = c.field;
+        RunRecord run(field);
+        for (int g = 0; g < c.generations; ++g)
+            run.advance(field = model::step(field));
+        if (*c.changed)
+            EXPECT_EQ(c.changed, words::changedIn(run));
+        else
+            EXPECT_EQ(words::changed(run.changed()), words::changedIn(run));
+        EXPECT_EQ(c.end, words::endOf(run));
+        EXPECT_EQ(*c.end == 0, words::shownEnd(run).kind == EndKind::None);
+    }
+}
+
+TEST(Words, SayThePace)
+{
+    const std::pair<int, const char *> paces[] = {
+        {10, "Tempo: 100 Generationen/s"},
+        {20, "Tempo: 50 Generationen/s"},
+        {40, ""},
+        {80, "Tempo: 12,5 Generationen/s"},
+        {160, "Tempo: 6,3 Generationen/s"},
+        {320, "Tempo: 3,1 Generationen/s"},
+        {640, "Tempo: 1,6 Generationen/s"},
+        {1000, "Tempo: 1 Generation/s"},
+        {1280, "Tempo: 1 Generation in 1,28 s"},
+        {2000, "Tempo: 1 Generation in 2 s"},
+        {2500, "Tempo: 1 Generation in 2,5 s"},
+    };
+    for (const auto &[ms, said] : paces)
+        EXPECT_EQ(said, words::pace(ms)) << ms;
+    EXPECT_EQ("Tempo: 25 Generationen/s", words::pace(40, true));
 }
 
 } // namespace

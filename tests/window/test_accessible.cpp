@@ -8,9 +8,11 @@
 #include "model.h"
 #include "pattern.h"
 #include "runpanel.h"
+#include "stepcommands.h"
 #include "umain.h"
 #include "unittavik.h"
 #include "windowtest.h"
+#include "words.h"
 
 #include <gtest/gtest.h>
 
@@ -432,30 +434,46 @@ TEST_F(Accessible, ThePanelsWordsAreTheStatus)
         QStringList lines;
     } states[] = {
         {"leer, running", [] { frmMain->btnLeer->click(); },
-            {"Animation läuft", "Generation 0", "0 von 1920 Zellen lebendig", "keine Zelle geändert"}},
+            {"Animation läuft", "Generation 0", "0 von 1920 Zellen lebendig",
+                "noch keine Generation berechnet"}},
+        // As at start-up: the empty field one tick on has not ended.
+        {"leer, a tick on", [] { frmMain->Auswerten(); },
+            {"Animation läuft", "Generation 1", "0 von 1920 Zellen lebendig",
+                "letzte Generation: keine Zelle geändert"}},
         {"stopped", [] { frmMain->btnStopp->click(); },
-            {"angehalten", "Generation 0", "0 von 1920 Zellen lebendig", "keine Zelle geändert"}},
+            {"angehalten", "Generation 1", "0 von 1920 Zellen lebendig",
+                "letzte Generation: keine Zelle geändert"}},
         {"a lone cell", [&] { paste(one); },
-            {"angehalten", "Generation 0", "1 von 1920 Zellen lebendig", "keine Zelle geändert"}},
+            {"angehalten", "Generation 0", "1 von 1920 Zellen lebendig", "noch keine Generation berechnet"}},
         {"one generation on", [] { frmMain->btnNext->click(); },
             {"angehalten", "Generation 1", "0 von 1920 Zellen lebendig", "1 Zelle geändert"}},
-        {"still", [] { frmMain->btnNext->click(); },
-            {"angehalten", "Generation 2", "0 von 1920 Zellen lebendig", "keine Zelle geändert",
-                "erstarrt seit Generation 1"}},
+        {"died out", [] { frmMain->btnNext->click(); },
+            {"angehalten", "Generation 2", "0 von 1920 Zellen lebendig",
+                "letzte Generation: keine Zelle geändert", "ausgestorben seit Generation 1"}},
+        {"a generation back", [] { frmMain->steps->actBack->trigger(); },
+            {"angehalten", "Generation 1", "0 von 1920 Zellen lebendig", "1 Zelle geändert"}},
         {"stripes", [] { paste(stripes()); },
-            {"angehalten", "Generation 0", "960 von 1920 Zellen lebendig", "keine Zelle geändert"}},
+            {"angehalten", "Generation 0", "960 von 1920 Zellen lebendig",
+                "noch keine Generation berechnet"}},
         {"stripes, two generations on",
             [] {
                 frmMain->btnNext->click();
                 frmMain->btnNext->click();
             },
             {"angehalten", "Generation 2", "960 von 1920 Zellen lebendig", "1920 Zellen geändert",
-                "Periode 2 seit Generation 0"}},
+                "blinkt (Periode 2) seit Generation 0"}},
+        {"slower", [] { frmMain->steps->actSlower->trigger(); },
+            {"angehalten", "Tempo: 12,5 Generationen/s", "Generation 2", "960 von 1920 Zellen lebendig",
+                "1920 Zellen geändert", "blinkt (Periode 2) seit Generation 0"}},
         {"started", [] { frmMain->btnStart->click(); },
+            {"Animation läuft", "Tempo: 12,5 Generationen/s", "Generation 2", "960 von 1920 Zellen lebendig",
+                "1920 Zellen geändert", "blinkt (Periode 2) seit Generation 0"}},
+        {"faster again", [] { frmMain->steps->actFaster->trigger(); },
             {"Animation läuft", "Generation 2", "960 von 1920 Zellen lebendig", "1920 Zellen geändert",
-                "Periode 2 seit Generation 0"}},
+                "blinkt (Periode 2) seit Generation 0"}},
         {"undone", [] { frmMain->commands->actUndo->trigger(); },
-            {"angehalten", "Generation 0", "960 von 1920 Zellen lebendig", "keine Zelle geändert"}},
+            {"angehalten", "Generation 0", "960 von 1920 Zellen lebendig",
+                "noch keine Generation berechnet"}},
     };
     for (const auto &state : states) {
         SCOPED_TRACE(state.name);
@@ -464,6 +482,31 @@ TEST_F(Accessible, ThePanelsWordsAreTheStatus)
         EXPECT_EQ(panel->lines().join(" | ").toStdString(), state.lines.join(" | ").toStdString());
         EXPECT_EQ(statusBar().toStdString(), state.lines.join(", ").toStdString());
     }
+}
+
+// The plot explains its two curves and its mark in a tool tip, which a
+// screen reader reads as its description.
+TEST_F(Accessible, ThePlotExplainsItself)
+{
+    TRunPlot *plot = frmMain->pnlRun->plot;
+    const QString explained
+        = QString::fromUtf8(words::plotExplained.data(), qsizetype(words::plotExplained.size()));
+    EXPECT_EQ(plot->toolTip(), explained);
+    for (const char *part : {"lebendigen Zellen", "Grenzlänge", "linke Achse", "rechte Achse", "Ende"})
+        EXPECT_TRUE(explained.contains(QString::fromUtf8(part))) << part;
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(plot);
+    ASSERT_TRUE(face);
+    EXPECT_EQ(face->text(QAccessible::Description), explained);
+}
+
+// A pattern pasted while the animation runs stops it, and says so.
+TEST_F(Accessible, APasteSaysTheAnimationStopped)
+{
+    ASSERT_TRUE(frmMain->running());
+    paste(stripes());
+    const QString words = QStringLiteral("Eingefügt und angehalten: 960 von 1920 Zellen lebendig");
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [&](const Seen &e) { return e.name == words; }));
+    EXPECT_FALSE(frmMain->running());
 }
 
 // The end of a run is said once, in the panel's words, at the generation
@@ -485,13 +528,14 @@ TEST_F(Accessible, TheEndOfARunIsSaidOnce)
     events.clear();
     for (int i = 0; i < 4; ++i)
         frmMain->Auswerten();
-    EXPECT_EQ(said("erstarrt seit Generation 1"), 1);
+    EXPECT_EQ(said("ausgestorben seit Generation 1"), 1);
     paste(stripes());
     for (int i = 0; i < 6; ++i)
         frmMain->Auswerten();
-    EXPECT_EQ(said("Periode 2 seit Generation 0"), 1);
+    EXPECT_EQ(said("blinkt (Periode 2) seit Generation 0"), 1);
     frmMain->btnLeer->click();
     frmMain->Auswerten();
+    EXPECT_EQ(said("ausgestorben seit Generation 0"), 0) << "leer is no run";
     EXPECT_EQ(said("erstarrt seit Generation 0"), 0) << "leer is no run";
 }
 

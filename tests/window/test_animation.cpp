@@ -274,7 +274,7 @@ TEST_F(Animation, SavedRunShowsEachGenerationAndLeavesTheWindowAsItWas)
     }
     const QList<QAction *> menu = frmMain->commands->contextMenu->actions();
     EXPECT_TRUE(menu.contains(frmMain->commands->actSaveAnimation));
-    EXPECT_EQ(frmMain->commands->actSaveAnimation->text(), "Animation speichern …");
+    EXPECT_EQ(frmMain->commands->actSaveAnimation->text().remove('&'), "Animation speichern …");
 }
 
 // After its end, and after Stopp half-way, the run is saved from where it

@@ -47,12 +47,18 @@ TEST_F(Help, F1ShowsEveryKeyAndCommand)
     for (QAction *action : frmMain->commands->contextMenu->actions()) {
         if (action->isSeparator() || action->shortcut().isEmpty())
             continue;
-        const QString caption = action->text().remove(QStringLiteral(" …"));
+        const QString caption = action->text().remove(QStringLiteral(" …")).remove(QLatin1Char('&'));
         const QString key = action->shortcut().toString(QKeySequence::NativeText);
         EXPECT_TRUE(text.contains(caption)) << caption.toStdString();
         EXPECT_TRUE(text.contains(key)) << caption.toStdString() << ": " << key.toStdString();
     }
-    for (const char *word : {"Umschalt", "Pos1", "Mausrad", "Umschalt+F10"})
+    for (const char *word : {"Umschalt", "Pos1", "Mausrad", "Umschalt+F10", "Menütaste", "Strg+Q", "Strg+W",
+             "unterstrichene Buchstabe"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
+    // The section on the panel: its words, and the plot's.
+    for (const char *word :
+        {"Die Anzeige rechts", "erstarrt seit Generation k", "ausgestorben seit Generation k",
+            "blinkt (Periode 2) seit Generation k", "Tempo", "Grenzlänge", "rechte Achse"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(word))) << word;
     box->close();
 }
@@ -67,8 +73,8 @@ TEST_F(Help, AboutNamesVersionLicenceRuleAndBothBoxesAreInTheMenu)
     EXPECT_TRUE(menu.contains(frmMain->help->actAbout));
     EXPECT_TRUE(menu.contains(frmMain->help->actAboutQt));
     EXPECT_TRUE(menu.contains(frmMain->help->actKeys));
-    EXPECT_EQ(frmMain->help->actAbout->text(), QStringLiteral("Über tavik …"));
-    EXPECT_EQ(frmMain->help->actAboutQt->text(), QStringLiteral("Über Qt …"));
+    EXPECT_EQ(frmMain->help->actAbout->text().remove(QLatin1Char('&')), QStringLiteral("Über tavik …"));
+    EXPECT_EQ(frmMain->help->actAboutQt->text().remove(QLatin1Char('&')), QStringLiteral("Über Qt …"));
 }
 
 } // namespace

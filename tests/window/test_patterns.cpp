@@ -305,31 +305,42 @@ TEST_F(Patterns, AtLeastAHundredStepsAndANewChangeEndsRedo)
     EXPECT_TRUE(equal(A, fields[50]));
 }
 
-// Opening, pasting and undoing leave the animation as it was; a sleeping
-// timer wakes.
-TEST_F(Patterns, TheAnimationStaysAsItWas)
+// Opening and pasting stop the animation, so that the pattern can be seen
+// before it runs, as in Golly; undoing and redoing a change leave it as it
+// was, and a sleeping timer wakes.
+TEST_F(Patterns, OpeningStopsTheAnimationAndUndoLeavesItAsItWas)
 {
     QTimer *timer = frmMain->tmrAnimation;
     const QString blinkers = file("b.rle", "x = 7, y = 1\n3o2b2o!\n");
-    const std::function<void()> acts[] = {
-        [&] { frmMain->commands->openFile(blinkers); },
-        [] {
-            QGuiApplication::clipboard()->setText("3o$3o$3o!");
-            frmMain->commands->actPaste->trigger();
-        },
-        [] { frmMain->commands->actUndo->trigger(); },
-        [] { frmMain->commands->actRedo->trigger(); },
+    const struct {
+        const char *name;
+        std::function<void()> act;
+        bool stops;
+    } acts[] = {
+        {"open", [&] { frmMain->commands->openFile(blinkers); }, true},
+        {"paste",
+            [] {
+                QGuiApplication::clipboard()->setText("3o$3o$3o!");
+                frmMain->commands->actPaste->trigger();
+            },
+            true},
+        {"undo", [] { frmMain->commands->actUndo->trigger(); }, false},
+        {"redo", [] { frmMain->commands->actRedo->trigger(); }, false},
     };
     for (const auto &act : acts) {
+        SCOPED_TRACE(act.name);
         // Running, asleep on an empty field.
+        frmMain->btnStartClick();
         timer->stop();
-        act();
-        EXPECT_TRUE(frmMain->running());
-        EXPECT_TRUE(timer->isActive()) << "woke";
+        act.act();
+        EXPECT_EQ(frmMain->running(), !act.stops);
+        EXPECT_EQ(timer->isActive(), !act.stops) << (act.stops ? "stopped" : "woke");
+        EXPECT_EQ(frmMain->pnlRun->lines().value(0), act.stops ? "angehalten" : "Animation läuft");
     }
     frmMain->btnStoppClick();
     for (const auto &act : acts) {
-        act();
+        SCOPED_TRACE(act.name);
+        act.act();
         EXPECT_FALSE(frmMain->running());
         EXPECT_FALSE(timer->isActive());
     }
@@ -930,14 +941,15 @@ TEST_F(Patterns, ContextMenuOnTheRightButtonTheMenuKeyAndShiftF10)
         if (!a->isSeparator())
             texts << a->text() + " " + a->shortcut().toString();
     EXPECT_EQ(texts.join(", ").toStdString(),
-        "Kopieren Ctrl+C, Bild kopieren Ctrl+Shift+C, Einfügen Ctrl+V, Öffnen … Ctrl+O, Speichern unter … "
-        "Ctrl+S, Animation speichern … Ctrl+G, Rückgängig Ctrl+Z, Wiederholen Ctrl+Shift+Z, Präsentation "
-        "F11, "
-        "Zufall mit "
-        "Dichte … , "
-        "Verlauf speichern … , Tastenkürzel … "
+        "&Kopieren Ctrl+C, &Bild kopieren Ctrl+Shift+C, &Einfügen Ctrl+V, Ö&ffnen … Ctrl+O, &Speichern unter "
+        "… "
+        "Ctrl+S, &Animation speichern … Ctrl+G, &Rückgängig Ctrl+Z, &Wiederholen Ctrl+Shift+Z, &Präsentation "
+        "F11, Zufall mit "
+        "&Dichte … , "
+        "Ver&lauf speichern … , &Vorige Generation Alt+V, La&ngsamer Ctrl+-, S&chneller Ctrl++, "
+        "&Tastenkürzel … "
         "F1, "
-        "Über tavik … , Über Qt … ");
+        "Über tav&ik … , Über &Qt … ");
     EXPECT_EQ(frmMain->commands->actSaveAs->shortcuts().size(), 2);
     EXPECT_EQ(frmMain->commands->actRedo->shortcuts().last().toString().toStdString(), "Ctrl+Y");
     // The menu shows them in German, from Qt's translation.

@@ -53,7 +53,8 @@ TEST_F(RunCommands, RandomAtADensityIsTheSeedsField)
 TEST_F(RunCommands, TheDialogAsksForAPercentageAndKeepsIt)
 {
     frmMain->btnStoppClick();
-    EXPECT_EQ(frmMain->runs->actRandomDensity->text().toStdString(), "Zufall mit Dichte …");
+    EXPECT_EQ(frmMain->runs->actRandomDensity->text().remove(QLatin1Char('&')).toStdString(),
+        "Zufall mit Dichte …");
     // The dialog, answered with 23 %; then opened again, it offers 23 and is
     // cancelled, which leaves the field as it is.
     int offered = -1;
