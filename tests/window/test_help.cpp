@@ -71,4 +71,37 @@ TEST_F(Help, AboutNamesVersionLicenceRuleAndBothBoxesAreInTheMenu)
     EXPECT_EQ(frmMain->help->actAboutQt->text(), QStringLiteral("Über Qt …"));
 }
 
+// The home page is linked only where the build has a real one: a Debian
+// build of the project names a placeholder, under a name kept for examples.
+TEST_F(Help, AboutLinksOnlyARealHomePage)
+{
+    struct Case {
+        const char *address;
+        bool linked;
+    };
+    const Case cases[] = {
+        {"https://tavik.dev/", true},
+        {"http://www.tavik.de/tavik", true},
+        {"https://tavik.example.org/", false},
+        {"https://example.com/", false},
+        {"https://EXAMPLE.NET/tavik/", false},
+        {"https://tavik.example/", false},
+        {"https://tavik.test/", false},
+        {"https://tavik.invalid/", false},
+        {"http://localhost:8000/", false},
+        {"ftp://tavik.dev/", false},
+        {"tavik.dev", false},
+        {"", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.address);
+        const QString text = THelpCommands::aboutText(QString::fromUtf8(c.address));
+        EXPECT_EQ(THelpCommands::isRealHomePage(QString::fromUtf8(c.address)), c.linked);
+        EXPECT_EQ(text.contains(QStringLiteral("<a href")), c.linked) << text.toStdString();
+        if (c.linked) {
+            EXPECT_TRUE(plain(text).contains(QString::fromUtf8(c.address)));
+        }
+    }
+}
+
 } // namespace
