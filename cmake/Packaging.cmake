@@ -33,14 +33,32 @@ if(TAVIK_HOMEPAGE)
 ")
 endif()
 configure_file(data/${TAVIK_ID}.metainfo.xml.in ${TAVIK_ID}.metainfo.xml @ONLY)
-configure_file(data/tavik.1.in tavik.1 @ONLY)
-# Compressed as far as gzip goes, without a time stamp, as Debian wants it.
-add_custom_command(OUTPUT tavik.1.gz COMMAND gzip -9 -n -c tavik.1 > tavik.1.gz DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/tavik.1
-                   COMMENT "Compressing the man page")
-add_custom_target(docs ALL DEPENDS tavik.1.gz)
+# The man page in English (the default) and in German, from one source
+# whose lines of one language only start with "en:" or "de:"; each
+# compressed as far as gzip goes, without a time stamp, as Debian wants it.
+configure_file(data/tavik.1.in tavik.1.in @ONLY)
+set(man_pages)
+foreach(language en de)
+  if(language STREQUAL "en")
+    set(folder ${CMAKE_CURRENT_BINARY_DIR})
+  else()
+    set(folder ${CMAKE_CURRENT_BINARY_DIR}/${language})
+  endif()
+  add_custom_command(
+    OUTPUT ${folder}/tavik.1 ${folder}/tavik.1.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${folder}
+    COMMAND sed -e "/^[a-z][a-z]:/{/^${language}:/!d}" -e "s/^${language}://" ${CMAKE_CURRENT_BINARY_DIR}/tavik.1.in >
+            ${folder}/tavik.1
+    COMMAND gzip -9 -n -c ${folder}/tavik.1 > ${folder}/tavik.1.gz
+    DEPENDS ${CMAKE_CURRENT_BINARY_DIR}/tavik.1.in
+    COMMENT "The man page in ${language}")
+  list(APPEND man_pages ${folder}/tavik.1.gz)
+endforeach()
+add_custom_target(docs ALL DEPENDS ${man_pages})
 
 install(TARGETS tavik RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tavik.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(FILES ${CMAKE_CURRENT_BINARY_DIR}/de/tavik.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/de/man1)
 install(FILES data/${TAVIK_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The type of Life patterns, so that file managers offer tavik for them.
 install(FILES data/${TAVIK_ID}.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/mime/packages)

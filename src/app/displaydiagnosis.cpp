@@ -7,7 +7,6 @@
 #include <QLibraryInfo>
 #include <QList>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,16 +58,17 @@ bool hasPlugin(const Facts &facts, const QString &platform)
 QString waylandProblem(const Facts &facts, bool failed)
 {
     if (!hasPlugin(facts, QStringLiteral("wayland")))
-        return QStringLiteral("Qt's Wayland platform plugin is not installed (package qt6-wayland)");
+        return QStringLiteral("Das Wayland-Plugin von Qt ist nicht installiert (Paket qt6-wayland)");
     const QString socket = waylandSocketPath(facts);
     if (socket.isEmpty())
-        return QStringLiteral("cannot find the Wayland compositor's socket %1: XDG_RUNTIME_DIR is not set")
+        return QStringLiteral(
+            "Der Socket %1 des Wayland-Compositors ist nicht zu finden: XDG_RUNTIME_DIR ist nicht gesetzt")
             .arg(facts.waylandDisplay.isEmpty() ? QStringLiteral("wayland-0") : facts.waylandDisplay);
     if (!facts.waylandSocket)
-        return QStringLiteral("cannot connect to the Wayland compositor at %1 (%2)")
-            .arg(socket, QString::fromLocal8Bit(std::strerror(ENOENT)));
+        return QStringLiteral("Keine Verbindung zum Wayland-Compositor unter %1: Den Socket gibt es nicht")
+            .arg(socket);
     if (failed)
-        return QStringLiteral("cannot connect to the Wayland compositor at %1").arg(socket);
+        return QStringLiteral("Keine Verbindung zum Wayland-Compositor unter %1").arg(socket);
     return {};
 }
 
@@ -139,37 +139,39 @@ QStringList noDisplay(const Facts &facts, bool everyTried, const QString &qtSaid
         = platforms.contains(wayland) || platforms.contains(QStringLiteral("wayland-egl"));
     const bool xTried = platforms.contains(xcb);
     const bool xFailed = everyTried || !facts.xSocket;
-    const QString x = QStringLiteral("cannot connect to display %1").arg(facts.xDisplay);
+    const QString x = QStringLiteral("Keine Verbindung zur Anzeige %1").arg(facts.xDisplay);
     QStringList lines;
     if (const QString w = waylandTried ? waylandProblem(facts, everyTried) : QString(); !w.isEmpty()) {
         lines << w;
         // X11 came after Wayland; it matters where it had a display to try,
         // or where Wayland failed for want of the plugin.
         if (xTried && !facts.xDisplay.isEmpty() && xFailed)
-            lines << x + QStringLiteral(" either");
+            lines << QStringLiteral("Auch keine Verbindung zur Anzeige %1").arg(facts.xDisplay);
         else if (xTried && facts.xDisplay.isEmpty() && !hasPlugin(facts, wayland))
-            lines << QStringLiteral("and there is no X server (XWayland) to use instead: DISPLAY is empty");
+            lines << QStringLiteral(
+                "Einen X-Server (XWayland) als Ersatz gibt es auch nicht: DISPLAY ist leer");
     } else if (xTried && (facts.xDisplay.isEmpty() || xFailed)) {
         if (!facts.xDisplay.isEmpty())
             lines << x;
         else if (facts.waylandDisplay.isEmpty())
-            lines << QStringLiteral("no display is set (WAYLAND_DISPLAY and DISPLAY are empty)");
+            lines << QStringLiteral("Keine Anzeige eingestellt (WAYLAND_DISPLAY und DISPLAY sind leer)");
         else
-            lines << QStringLiteral("no X display is set: DISPLAY is empty");
-        lines << QStringLiteral("a graphical program needs a desktop session or an X server");
+            lines << QStringLiteral("Keine X-Anzeige eingestellt: DISPLAY ist leer");
+        lines << QStringLiteral("Ein grafisches Programm braucht eine Desktop-Sitzung oder einen X-Server");
     } else {
         for (const QString &p : platforms) {
             if (p == wayland || p == xcb)
                 continue;
             if (!hasPlugin(facts, p))
-                lines << QStringLiteral("Qt has no platform plugin \"%1\"").arg(p);
+                lines << QStringLiteral("Qt hat kein Plattform-Plugin „%1“").arg(p);
             else if (everyTried)
-                lines << QStringLiteral("Qt could not start its platform \"%1\"").arg(p);
+                lines << QStringLiteral("Qt konnte seine Plattform „%1“ nicht starten").arg(p);
             break;
         }
     }
     if (lines.isEmpty())
-        lines << (qtSaid.isEmpty() ? QStringLiteral("no display can be opened") : qtSaid.section('\n', 0, 0));
+        lines << (qtSaid.isEmpty() ? QStringLiteral("Keine Anzeige lässt sich öffnen")
+                                   : qtSaid.section('\n', 0, 0));
     return lines;
 }
 
@@ -179,7 +181,7 @@ QString fallback(const Facts &facts, const QString &platform)
     const qsizetype here = platforms.indexOf(baseName(platform));
     for (qsizetype i = 0; i < here; ++i)
         if (platforms[i].startsWith(QStringLiteral("wayland")))
-            return waylandProblem(facts, true) + QStringLiteral("; the window goes through X11 instead");
+            return waylandProblem(facts, true) + QStringLiteral("; das Fenster läuft stattdessen über X11");
     return {};
 }
 

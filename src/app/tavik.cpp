@@ -5,49 +5,52 @@
 // never makes a Qt object; Qt takes the options it knows (-platform,
 // -display, ...), one argument names a pattern file to start with ("-"
 // standard input, "--" the end of the options), and anything else is a
-// mistake. Where no display can be opened, the program says so in a line
-// and ends instead of aborting.
+// mistake, told before any display is needed. Where no display can be
+// opened, the program says so in a line and ends instead of aborting. What
+// the program says on the terminal is German, as the window is.
+#include "commandline.h"
 #include "displaydiagnosis.h"
 #include "fieldcommands.h"
 #include "randomfield.h"
 #include "statistik.h"
 #include "translation.h"
 #include "umain.h"
-#include "visible.h"
 
 #include <QApplication>
-#include <QByteArray>
 #include <QDir>
 #include <QIcon>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
-const char usage[] = "Usage: tavik [OPTION]... [--] [FILE]\n"
-                     "Run a majority vote cellular automaton on an 80 x 24 torus and show it live\n"
-                     "in one window (B5678/S45678). With FILE, a pattern in RLE or plaintext\n"
-                     "(.cells), start with that pattern on the field; with -, the one on standard\n"
-                     "input.\n"
+const char usage[] = "Aufruf: tavik [OPTION]... [--] [DATEI]\n"
+                     "Lässt einen Zellularautomaten mit Mehrheitsregel (B5678/S45678) auf einem Torus\n"
+                     "aus 80 × 24 Zellen laufen und zeigt ihn live in einem Fenster. Mit DATEI beginnt\n"
+                     "tavik mit dem Muster darin, in RLE (.rle), Plaintext (.cells), Life 1.05 oder\n"
+                     "1.06 (.lif, .life) oder Macrocell (.mc); mit - mit dem Muster auf der\n"
+                     "Standardeingabe.\n"
                      "\n"
-                     "  -h, --help   print this help and exit\n"
-                     "  --version    print the version and exit\n"
+                     "  -h, --help     diese Hilfe anzeigen und beenden\n"
+                     "      --version  die Version anzeigen und beenden\n"
                      "\n"
-                     "  --saat S       start with random field S of --statistik (its seed column),\n"
-                     "                 the animation stopped\n"
-                     "  --dichte P     with --saat, the field's density (default 0.5)\n"
-                     "  --statistik N  run N random fields of each density to their end, without a\n"
-                     "                 window, and print a summary as CSV; with --dichte LIST\n"
-                     "                 (0.3,0.45 or FROM:TO:STEP; default 0.5), --felder FILE (a row a\n"
-                     "                 field), --verlauf FILE (the course of each generation),\n"
-                     "                 --generationen G, --bereich FROM:TO, --threads K,\n"
-                     "                 --format csv|json and --max-generationen M\n"
+                     "  --saat S       mit dem Zufallsfeld S von --statistik beginnen (seiner Spalte\n"
+                     "                 seed), die Animation angehalten\n"
+                     "  --dichte P     mit --saat die Dichte dieses Feldes (sonst 0.5)\n"
+                     "  --statistik N  N Zufallsfelder je Dichte bis zu ihrem Ende rechnen, ohne\n"
+                     "                 Fenster, und eine Zusammenfassung als CSV ausgeben; dazu\n"
+                     "                 --dichte LISTE (0.3,0.45 oder VON:BIS:SCHRITT; sonst 0.5),\n"
+                     "                 --felder DATEI (eine Zeile je Feld), --verlauf DATEI (der\n"
+                     "                 Verlauf jeder Generation), --generationen G, --bereich VON:BIS,\n"
+                     "                 --threads K, --format csv|json und --max-generationen M\n"
                      "\n"
-                     "Qt's own options, such as -platform NAME and -display DISPLAY, work as in\n"
-                     "every Qt program. The man page tavik(1) tells the rest.\n";
+                     "Die Optionen von Qt, etwa -platform NAME und -display ANZEIGE, gelten wie in\n"
+                     "jedem Qt-Programm.\n"
+                     "\n"
+                     "Rückgabewert: 0, wenn das Fenster geschlossen wurde; 1, wenn sich keine Anzeige\n"
+                     "öffnen ließ; 2 bei einem Fehler im Aufruf. Mehr sagt die Handbuchseite tavik(1).\n";
 
 } // namespace
 
@@ -70,6 +73,10 @@ int main(int argc, char *argv[])
     statistik::Seed seed;
     if (!statistik::parseSeed(argc, argv, seed))
         return 2;
+    // So is every other mistake in the command line.
+    commandline::File file;
+    if (!commandline::read(argc, argv, seed.given, file))
+        return 2;
 
     QApplication::setApplicationName("tavik");
     QApplication::setApplicationVersion(TAVIK_VERSION);
@@ -79,11 +86,10 @@ int main(int argc, char *argv[])
 
     // After "--" every argument is a file, even one that looks like an
     // option of Qt's (-reverse, -display): Qt is given only what comes
-    // before it, and the rest is kept aside.
+    // before it.
     int qtArgc = 1;
     while (qtArgc < argc && std::strcmp(argv[qtArgc], "--"))
         ++qtArgc;
-    const std::vector<char *> afterOptions(argv + qtArgc, argv + argc);
 
     // Where no display can be opened, a line or two of ours say why, and the
     // program ends with status 1 instead of aborting.
@@ -93,50 +99,6 @@ int main(int argc, char *argv[])
 
     // The interface speaks German, and so do Qt's dialogs and key names.
     translation::installQtGerman();
-
-    // Qt has taken the options it knows out of what it was given; one file
-    // may stay, as the bytes it was given, for a name need not be UTF-8.
-    // "--" ends the options, "-" is standard input, and a file:// address
-    // names its file.
-    std::vector<char *> arguments(argv + 1, argv + qtArgc);
-    arguments.insert(arguments.end(), afterOptions.begin(), afterOptions.end());
-    QByteArray file;
-    bool named = false, optionsEnd = false;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const char *given = arguments[i];
-        const QByteArray argument(given);
-        if (!optionsEnd && argument == "--") {
-            optionsEnd = true;
-            continue;
-        }
-        if (!optionsEnd && (argument.startsWith("--saat=") || argument.startsWith("--dichte=")))
-            continue;
-        if (!optionsEnd && statistik::takesNextArgument(given)) {
-            ++i;
-            continue;
-        }
-        const bool option = !optionsEnd && argument.size() > 1 && argument.startsWith('-');
-        if (option || named) {
-            std::fprintf(stderr, "tavik: %s '%s'; try 'tavik --help'\n",
-                option ? "unknown option" : "unexpected argument", visible(given).c_str());
-            return 2;
-        }
-        if (seed.given) {
-            std::fprintf(stderr, "tavik: --saat and a file '%s' exclude each other; try 'tavik --help'\n",
-                visible(given).c_str());
-            return 2;
-        }
-        named = true;
-        file = argument;
-        // After "--", a name is taken as it is.
-        if (!optionsEnd && file.startsWith("file:")) {
-            file = TFieldCommands::localFile(argument);
-            if (file.isEmpty()) {
-                std::fprintf(stderr, "tavik: '%s' names no file on this computer\n", visible(given).c_str());
-                return 2;
-            }
-        }
-    }
 
     // The icon in every size the build embedded, one folder a size.
     QIcon icon;
@@ -159,12 +121,12 @@ int main(int argc, char *argv[])
         frmMain->session.change([&seed] { batch::randomField(seed.seed, seed.permille, unittavik::A); });
         frmMain->btnStoppClick();
     }
-    if (named) {
+    if (file.named) {
         QObject::connect(commands, &TFieldCommands::streamRead, commands, [sayFailure](bool ok) {
             if (!ok)
                 sayFailure();
         });
-        if (!commands->openNativeFile(file, true))
+        if (!commands->openNativeFile(file.name, true))
             sayFailure();
     }
     const int status = application.exec();

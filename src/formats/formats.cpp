@@ -26,10 +26,10 @@ const std::vector<FileFormat> &fileFormats()
     // One type for all of them: a file manager tells a pattern from other
     // text by what it starts with, whatever its format.
     static const std::vector<FileFormat> formats {
-        {"RLE", {"rle"}, "text/x-life-pattern", Format::Rle},
-        {"Plaintext", {"cells"}, "text/x-life-pattern", Format::Plaintext},
-        {"Life 1.05/1.06", {"lif", "life"}, "text/x-life-pattern", std::nullopt},
-        {"Macrocell", {"mc"}, "text/x-life-pattern", std::nullopt},
+        {"RLE", {"rle"}, "text/x-life-pattern", Format::Rle, ""},
+        {"Plaintext", {"cells"}, "text/x-life-pattern", Format::Plaintext, ""},
+        {"Life 1.05/1.06", {"lif", "life"}, "text/x-life-pattern", std::nullopt, "#Life 1.0"},
+        {"Macrocell", {"mc"}, "text/x-life-pattern", std::nullopt, "[M2]"},
     };
     return formats;
 }

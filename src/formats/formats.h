@@ -33,6 +33,11 @@ struct FileFormat {
     // The format tavik writes into a file of these endings; none where it
     // only reads them.
     std::optional<Format> written;
+    // What every file of the format starts with, where the package gives
+    // the type by that alone and not by the endings, which other kinds of
+    // file share (a .lif is also a Leica microscope image); empty where
+    // the endings claim the type.
+    std::string_view magic;
 };
 
 // Every family, in the order the open dialog lists them.

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QUrl>
 #include <QWidget>
 
 #include <string_view>
@@ -110,7 +111,24 @@ QString THelpCommands::panelText()
         + fromWords(words::plotExplained) + QStringLiteral("</p>");
 }
 
-QString THelpCommands::aboutText()
+bool THelpCommands::isRealHomePage(const QString &address)
+{
+    const QUrl url(address, QUrl::StrictMode);
+    if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")))
+        return false;
+    const QString host = url.host().toLower();
+    if (host.isEmpty())
+        return false;
+    for (const char *reserved :
+        {"example.org", "example.com", "example.net", "example", "test", "invalid", "localhost"})
+        if (host == QLatin1String(reserved) || host.endsWith(QLatin1Char('.') + QLatin1String(reserved)))
+            return false;
+    return true;
+}
+
+QString THelpCommands::aboutText() { return aboutText(QStringLiteral(TAVIK_HOMEPAGE)); }
+
+QString THelpCommands::aboutText(const QString &homePage)
 {
     QString text
         = QStringLiteral("<h3>tavik %1</h3>"
@@ -120,7 +138,7 @@ QString THelpCommands::aboutText()
                          "vergröbert sich so zu schwarzen und weißen Gebieten, die bald erstarren.</p>"
                          "<p>Freie Software unter der MIT-Lizenz.</p>")
               .arg(QCoreApplication::applicationVersion().toHtmlEscaped());
-    if (const QString home = QStringLiteral(TAVIK_HOMEPAGE); !home.isEmpty())
-        text += QStringLiteral("<p><a href=\"%1\">%1</a></p>").arg(home.toHtmlEscaped());
+    if (isRealHomePage(homePage))
+        text += QStringLiteral("<p><a href=\"%1\">%1</a></p>").arg(homePage.toHtmlEscaped());
     return text;
 }

@@ -96,10 +96,19 @@ TEST_F(CommandLine, HelpAndVersionAnswerWithoutADisplay)
         const Outcome help = run({option});
         EXPECT_EQ(help.status, QProcess::NormalExit);
         EXPECT_EQ(help.code, 0);
-        EXPECT_TRUE(help.out.startsWith("Usage: tavik")) << help.out.toStdString();
-        for (const char *mention : {"[FILE]", "-h, --help", "--version", "-platform", "tavik(1)",
-                 "B5678/S45678", "RLE", ".cells", "--saat S", "--dichte P", "--statistik N"})
-            EXPECT_TRUE(help.out.contains(mention)) << mention;
+        EXPECT_TRUE(help.out.startsWith("Aufruf: tavik")) << help.out.toStdString();
+        // Every option, every format the program reads, the exit codes, and
+        // where the rest is told; in German, in lines a terminal of 80
+        // columns shows whole.
+        for (const char *mention :
+            {"[DATEI]", "-h, --help", "--version", "-platform", "tavik(1)", "B5678/S45678", "RLE", ".rle",
+                ".cells", "Life 1.05", "1.06", ".lif", ".life", "Macrocell", ".mc", "Standardeingabe",
+                "--saat S", "--dichte P", "--statistik N", "Rückgabewert", "2 bei einem Fehler"})
+            EXPECT_TRUE(help.out.contains(QString::fromUtf8(mention))) << mention;
+        for (const char *english : {"Usage", "print", "exit", "the"})
+            EXPECT_FALSE(help.out.contains(QString::fromUtf8(english))) << english;
+        for (const QString &line : help.out.split('\n'))
+            EXPECT_LE(line.size(), 80) << line.toStdString();
         EXPECT_EQ(help.err.toStdString(), "");
     }
 }
@@ -115,13 +124,13 @@ TEST_F(CommandLine, NoDisplayEndsWithAClearMessage)
         const char *says;
     };
     const Case cases[] = {
-        {"DISPLAY unset", {}, {}, "no display is set (WAYLAND_DISPLAY and DISPLAY are empty)"},
-        {"DISPLAY names no server", ":4711", {}, "cannot connect to display :4711"},
+        {"DISPLAY unset", {}, {}, "Keine Anzeige eingestellt (WAYLAND_DISPLAY und DISPLAY sind leer)"},
+        {"DISPLAY names no server", ":4711", {}, "Keine Verbindung zur Anzeige :4711"},
         // Qt says nothing of its platform plugins, or stops at its first
         // warning: the program still names what failed.
         {"Qt's platform messages off", ":4711", {"QT_LOGGING_RULES=qt.qpa.*=false"},
-            "cannot connect to display :4711"},
-        {"warnings made fatal", ":4711", {"QT_FATAL_WARNINGS=1"}, "cannot connect to display :4711"},
+            "Keine Verbindung zur Anzeige :4711"},
+        {"warnings made fatal", ":4711", {"QT_FATAL_WARNINGS=1"}, "Keine Verbindung zur Anzeige :4711"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,24 +166,24 @@ TEST_F(CommandLine, WaylandFailuresAreNamed)
     };
     const Case cases[] = {
         {"a compositor that is not there", {}, {"WAYLAND_DISPLAY=wayland-9"}, false,
-            "tavik: cannot connect to the Wayland compositor at " + socket
-                + " (No such file or directory)\n"},
+            "tavik: Keine Verbindung zum Wayland-Compositor unter " + socket
+                + ": Den Socket gibt es nicht\n"},
         {"given by its path", {}, {"WAYLAND_DISPLAY=" + socket}, false,
-            "tavik: cannot connect to the Wayland compositor at " + socket
-                + " (No such file or directory)\n"},
+            "tavik: Keine Verbindung zum Wayland-Compositor unter " + socket
+                + ": Den Socket gibt es nicht\n"},
         {"no X server either", ":4711", {"WAYLAND_DISPLAY=wayland-9"}, false,
-            "tavik: cannot connect to the Wayland compositor at " + socket
-                + " (No such file or directory)\ntavik: cannot connect to display :4711 either\n"},
+            "tavik: Keine Verbindung zum Wayland-Compositor unter " + socket
+                + ": Den Socket gibt es nicht\ntavik: Auch keine Verbindung zur Anzeige :4711\n"},
         {"Wayland asked for, no compositor set", {}, {"QT_QPA_PLATFORM=wayland"}, false,
-            "tavik: cannot connect to the Wayland compositor at " + runtime.path()
-                + "/wayland-0 (No such file or directory)\n"},
+            "tavik: Keine Verbindung zum Wayland-Compositor unter " + runtime.path()
+                + "/wayland-0: Den Socket gibt es nicht\n"},
         {"a Wayland-only session without the plugin", {},
             {"WAYLAND_DISPLAY=wayland-0", "XDG_SESSION_TYPE=wayland"}, true,
-            "tavik: Qt's Wayland platform plugin is not installed (package qt6-wayland)\n"
-            "tavik: and there is no X server (XWayland) to use instead: DISPLAY is empty\n"},
+            "tavik: Das Wayland-Plugin von Qt ist nicht installiert (Paket qt6-wayland)\n"
+            "tavik: Einen X-Server (XWayland) als Ersatz gibt es auch nicht: DISPLAY ist leer\n"},
         {"without the plugin, and no X server", ":4711", {"WAYLAND_DISPLAY=wayland-0"}, true,
-            "tavik: Qt's Wayland platform plugin is not installed (package qt6-wayland)\n"
-            "tavik: cannot connect to display :4711 either\n"},
+            "tavik: Das Wayland-Plugin von Qt ist nicht installiert (Paket qt6-wayland)\n"
+            "tavik: Auch keine Verbindung zur Anzeige :4711\n"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -194,49 +203,57 @@ TEST_F(CommandLine, AnUnknownPlatformIsNamed)
     EXPECT_EQ(r.status, QProcess::NormalExit);
     EXPECT_EQ(r.code, 1);
     EXPECT_TRUE(r.err.startsWith("tavik: ")) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains("\"bogus\"")) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains("„bogus“")) << r.err.toStdString();
     EXPECT_EQ(r.err.count('\n'), 1) << r.err.toStdString();
 }
 
-// What is left once Qt has taken its own options is a mistake: one line
-// that names it and points to --help, status 2, before any window.
+// Whatever is not Qt's own option, ours or one file is a mistake: one
+// German line that names it and points to --help, status 2, before any
+// window, and whether or not there is a display to open one on.
 TEST_F(CommandLine, AnythingElseIsRefused)
 {
+    const std::string help = "; mehr sagt 'tavik --help'.\n";
     struct Case {
         QStringList arguments;
-        QString platform;
-        const char *says;
+        std::string says;
     };
     const Case cases[] = {
-        {{"--bogus"}, "offscreen", "tavik: unknown option '--bogus'; try 'tavik --help'\n"},
-        {{"-x"}, "offscreen", "tavik: unknown option '-x'; try 'tavik --help'\n"},
+        {{"--bogus"}, "tavik: Unbekannte Option „--bogus“" + help},
+        {{"-x"}, "tavik: Unbekannte Option „-x“" + help},
         // One file may be named, not two.
-        {{"a.rle", "b.rle"}, "offscreen", "tavik: unexpected argument 'b.rle'; try 'tavik --help'\n"},
-        {{"a.rle", "-x"}, "offscreen", "tavik: unknown option '-x'; try 'tavik --help'\n"},
+        {{"a.rle", "b.rle"}, "tavik: Überzähliges Argument „b.rle“" + help},
+        {{"a.rle", "-x"}, "tavik: Unbekannte Option „-x“" + help},
         // After "--", names only, and still one.
-        {{"--", "-x.rle", "--bogus"}, "offscreen",
-            "tavik: unexpected argument '--bogus'; try 'tavik --help'\n"},
-        {{"file://example.org/p.rle"}, "offscreen",
-            "tavik: 'file://example.org/p.rle' names no file on this computer\n"},
+        {{"--", "-x.rle", "--bogus"}, "tavik: Überzähliges Argument „--bogus“" + help},
+        {{"file://example.org/p.rle"},
+            "tavik: „file://example.org/p.rle“ nennt keine Datei auf diesem Rechner.\n"},
         // A NUL would cut the name short, an encoded slash split it.
-        {{"file:///tmp/other.txt%00.rle"}, "offscreen",
-            "tavik: 'file:///tmp/other.txt%00.rle' names no file on this computer\n"},
-        {{"file:///tmp/a%2Fb.rle"}, "offscreen",
-            "tavik: 'file:///tmp/a%2Fb.rle' names no file on this computer\n"},
+        {{"file:///tmp/other.txt%00.rle"},
+            "tavik: „file:///tmp/other.txt%00.rle“ nennt keine Datei auf diesem Rechner.\n"},
+        {{"file:///tmp/a%2Fb.rle"}, "tavik: „file:///tmp/a%2Fb.rle“ nennt keine Datei auf diesem Rechner.\n"},
         // After "--", what looks like an option of Qt's is a name too.
-        {{"--", "-display", ":5"}, "offscreen", "tavik: unexpected argument ':5'; try 'tavik --help'\n"},
-        // Qt's own option takes the platform; what follows is still ours.
-        {{"-platform", "offscreen", "--bogus"}, {}, "tavik: unknown option '--bogus'; try 'tavik --help'\n"},
+        {{"--", "-display", ":5"}, "tavik: Überzähliges Argument „:5“" + help},
+        // Qt's own options, with their values, are Qt's; what follows is
+        // still ours.
+        {{"-platform", "offscreen", "--bogus"}, "tavik: Unbekannte Option „--bogus“" + help},
+        {{"--display", ":0", "-reverse", "-style=fusion", "a.rle", "b.rle"},
+            "tavik: Überzähliges Argument „b.rle“" + help},
+        {{"a.rle", "-display"}, "tavik: -display: Es fehlt der Wert" + help},
+        {{"--saat", "7", "a.rle"},
+            "tavik: --saat und eine Datei schließen einander aus: die Datei „a.rle“" + help},
         // Control characters reach the terminal written out, never as such.
-        {{"-\x1b[31mred"}, "offscreen", "tavik: unknown option '-\\x1B[31mred'; try 'tavik --help'\n"},
+        {{"-\x1b[31mred"}, "tavik: Unbekannte Option „-\\x1B[31mred“" + help},
     };
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.arguments.join(' ').toStdString());
-        const Outcome r = run(c.arguments, {}, c.platform);
-        EXPECT_EQ(r.status, QProcess::NormalExit);
-        EXPECT_EQ(r.code, 2);
-        EXPECT_EQ(r.err.toStdString(), c.says);
-        EXPECT_EQ(r.out.toStdString(), "");
+    for (const char *platform : {"offscreen", ""}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(
+                c.arguments.join(' ').toStdString() + (*platform ? " on offscreen" : " without a display"));
+            const Outcome r = run(c.arguments, {}, QString::fromUtf8(platform));
+            EXPECT_EQ(r.status, QProcess::NormalExit);
+            EXPECT_EQ(r.code, 2);
+            EXPECT_EQ(r.err.toStdString(), c.says);
+            EXPECT_EQ(r.out.toStdString(), "");
+        }
     }
 }
 

@@ -64,45 +64,48 @@ TEST(Diagnosis, NoDisplayTable)
     xOnly.waylandDisplay = "wayland-0";
     xOnly.waylandSocket = true;
 
-    const QString hint = "a graphical program needs a desktop session or an X server";
+    const QString hint = "Ein grafisches Programm braucht eine Desktop-Sitzung oder einen X-Server";
     const Case cases[] = {
-        {"nothing set", none, true, {"no display is set (WAYLAND_DISPLAY and DISPLAY are empty)", hint}},
-        {"an X display with no server", badX, true, {"cannot connect to display :4711", hint}},
-        {"a remote X display", remoteX, true, {"cannot connect to display far:0", hint}},
+        {"nothing set", none, true,
+            {"Keine Anzeige eingestellt (WAYLAND_DISPLAY und DISPLAY sind leer)", hint}},
+        {"an X display with no server", badX, true, {"Keine Verbindung zur Anzeige :4711", hint}},
+        {"a remote X display", remoteX, true, {"Keine Verbindung zur Anzeige far:0", hint}},
         {"a compositor that is not there", noCompositor, true,
-            {"cannot connect to the Wayland compositor at /run/user/1000/wayland-9 (No such file or "
-             "directory)"}},
+            {"Keine Verbindung zum Wayland-Compositor unter /run/user/1000/wayland-9: Den Socket gibt es "
+             "nicht"}},
         {"and no X server either", noCompositorNoX, true,
-            {"cannot connect to the Wayland compositor at /run/user/1000/wayland-9 (No such file or "
-             "directory)",
-                "cannot connect to display :4711 either"}},
+            {"Keine Verbindung zum Wayland-Compositor unter /run/user/1000/wayland-9: Den Socket gibt es "
+             "nicht",
+                "Auch keine Verbindung zur Anzeige :4711"}},
         {"a compositor given by its path", byPath, true,
-            {"cannot connect to the Wayland compositor at /tmp/w/wayland-1 (No such file or directory)"}},
+            {"Keine Verbindung zum Wayland-Compositor unter /tmp/w/wayland-1: Den Socket gibt es nicht"}},
         {"no runtime folder", noRuntime, true,
-            {"cannot find the Wayland compositor's socket wayland-0: XDG_RUNTIME_DIR is not set"}},
+            {"Der Socket wayland-0 des Wayland-Compositors ist nicht zu finden: XDG_RUNTIME_DIR ist nicht "
+             "gesetzt"}},
         {"a socket whose compositor does not answer", silentCompositor, true,
-            {"cannot connect to the Wayland compositor at /run/user/1000/wayland-0"}},
+            {"Keine Verbindung zum Wayland-Compositor unter /run/user/1000/wayland-0"}},
         {"Wayland asked for, none named", asked, true,
-            {"cannot connect to the Wayland compositor at /run/user/1000/wayland-0 (No such file or "
-             "directory)"}},
+            {"Keine Verbindung zum Wayland-Compositor unter /run/user/1000/wayland-0: Den Socket gibt es "
+             "nicht"}},
         {"a Wayland session without the plugin", noPluginSession, true,
-            {"Qt's Wayland platform plugin is not installed (package qt6-wayland)",
-                "and there is no X server (XWayland) to use instead: DISPLAY is empty"}},
+            {"Das Wayland-Plugin von Qt ist nicht installiert (Paket qt6-wayland)",
+                "Einen X-Server (XWayland) als Ersatz gibt es auch nicht: DISPLAY ist leer"}},
         {"without the plugin, and no X server", noPluginBadX, true,
-            {"Qt's Wayland platform plugin is not installed (package qt6-wayland)",
-                "cannot connect to display :4711 either"}},
-        {"a platform Qt does not have", bogus, true, {"Qt has no platform plugin \"bogus\""}},
+            {"Das Wayland-Plugin von Qt ist nicht installiert (Paket qt6-wayland)",
+                "Auch keine Verbindung zur Anzeige :4711"}},
+        {"a platform Qt does not have", bogus, true, {"Qt hat kein Plattform-Plugin „bogus“"}},
         {"a platform that would not start", installedButFailing, true,
-            {"Qt could not start its platform \"offscreen\""}},
-        {"X11 asked for in a Wayland session", xOnly, true, {"no X display is set: DISPLAY is empty", hint}},
+            {"Qt konnte seine Plattform „offscreen“ nicht starten"}},
+        {"X11 asked for in a Wayland session", xOnly, true,
+            {"Keine X-Anzeige eingestellt: DISPLAY ist leer", hint}},
         // Qt made to stop at its first complaint: what the facts show is
         // named, and nothing they do not show.
         {"stopped early, an X display with no server", badX, false,
-            {"cannot connect to display :4711", hint}},
+            {"Keine Verbindung zur Anzeige :4711", hint}},
         {"stopped early, a missing compositor", noCompositorNoX, false,
-            {"cannot connect to the Wayland compositor at /run/user/1000/wayland-9 (No such file or "
-             "directory)",
-                "cannot connect to display :4711 either"}},
+            {"Keine Verbindung zum Wayland-Compositor unter /run/user/1000/wayland-9: Den Socket gibt es "
+             "nicht",
+                "Auch keine Verbindung zur Anzeige :4711"}},
         {"stopped early, facts all fine", remoteX, false, {"what Qt said"}},
     };
     for (const Case &c : cases) {
@@ -148,12 +151,12 @@ TEST(Diagnosis, FallbackFromWayland)
     f.waylandSocket = true;
     EXPECT_EQ(displaydiagnosis::fallback(f, "wayland").toStdString(), "") << "Wayland came up";
     EXPECT_EQ(displaydiagnosis::fallback(f, "xcb").toStdString(),
-        "cannot connect to the Wayland compositor at /run/user/1000/wayland-0; the window goes through X11 "
-        "instead");
+        "Keine Verbindung zum Wayland-Compositor unter /run/user/1000/wayland-0; das Fenster läuft "
+        "stattdessen über X11");
     f.plugins = {"xcb"};
     EXPECT_EQ(displaydiagnosis::fallback(f, "xcb").toStdString(),
-        "Qt's Wayland platform plugin is not installed (package qt6-wayland); the window goes through X11 "
-        "instead");
+        "Das Wayland-Plugin von Qt ist nicht installiert (Paket qt6-wayland); das Fenster läuft stattdessen "
+        "über X11");
 }
 
 } // namespace

@@ -55,8 +55,10 @@ std::set<std::pair<std::string, std::string>> declaredGlobs(const std::string &x
 } // namespace
 
 // Every ending the table knows is one the package gives the type the table
-// says, and the package declares no other: data files cannot read the
-// table, so this holds them together.
+// says, by its name, and the package declares no other; but where the
+// table names what the format's files start with, the package knows them
+// by that alone, and claims none of their endings. Data files cannot read
+// the table, so this holds them together.
 TEST(Formats, EndingsAreThoseThePackageDeclares)
 {
     std::ifstream file(TAVIK_MIME_DATA);
@@ -66,12 +68,23 @@ TEST(Formats, EndingsAreThoseThePackageDeclares)
 
     std::set<std::pair<std::string, std::string>> table;
     std::size_t endings = 0;
-    for (const pattern::FileFormat &format : pattern::fileFormats())
+    for (const pattern::FileFormat &format : pattern::fileFormats()) {
+        SCOPED_TRACE(format.name);
         for (std::string_view ending : format.endings) {
-            table.insert({std::string(ending), std::string(format.mimeType)});
+            if (format.magic.empty())
+                table.insert({std::string(ending), std::string(format.mimeType)});
             ++endings;
         }
-    EXPECT_EQ(table.size(), endings) << "an ending belongs to one format";
+        if (!format.magic.empty()) {
+            const std::string match
+                = "<match type=\"string\" value=\"" + std::string(format.magic) + "\" offset=\"0\"/>";
+            EXPECT_NE(xml.find(match), std::string::npos) << match;
+        }
+    }
+    std::set<std::string> distinct;
+    for (const pattern::FileFormat &format : pattern::fileFormats())
+        distinct.insert(format.endings.begin(), format.endings.end());
+    EXPECT_EQ(distinct.size(), endings) << "an ending belongs to one format";
     EXPECT_EQ(table, declared);
 }
 

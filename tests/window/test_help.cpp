@@ -12,7 +12,9 @@
 #include <QApplication>
 #include <QMenu>
 #include <QMessageBox>
+#include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextDocument>
 
@@ -75,6 +77,117 @@ TEST_F(Help, AboutNamesVersionLicenceRuleAndBothBoxesAreInTheMenu)
     EXPECT_TRUE(menu.contains(frmMain->help->actKeys));
     EXPECT_EQ(frmMain->help->actAbout->text().remove(QLatin1Char('&')), QStringLiteral("Über tavik …"));
     EXPECT_EQ(frmMain->help->actAboutQt->text().remove(QLatin1Char('&')), QStringLiteral("Über Qt …"));
+}
+
+// The keys F1 lists, one by one as the box writes them ("Strg+Pos1",
+// "Bild auf"): the first column of each of its tables, split at commas.
+QStringList keysF1Lists()
+{
+    QStringList keys;
+    const QRegularExpression row(QStringLiteral("<tr><td>(.*?)</td>"));
+    for (auto match = row.globalMatch(THelpCommands::keysText()); match.hasNext();)
+        keys << match.next().captured(1).split(QStringLiteral(", "));
+    return keys;
+}
+
+// A key as the English page names it: the German key names of F1 in
+// English, longest first, so that "Bild auf" is not taken for "Bild".
+QString inEnglish(QString key)
+{
+    const char *const words[][2]
+        = {{"Umschalt mit diesen Tasten", "Shift with these keys"}, {"Pfeiltasten", "arrow keys"},
+            {"Bild aufwärts", "Page Up"}, {"Bild abwärts", "Page Down"}, {"Bild auf", "Page Up"},
+            {"Bild ab", "Page Down"}, {"Menütaste", "Menu key"}, {"Mausrad", "mouse wheel"},
+            {"Umschalt", "Shift"}, {"Strg", "Ctrl"}, {"Pos1", "Home"}, {"Ende", "End"}};
+    for (const auto &word : words)
+        key.replace(QString::fromUtf8(word[0]), QString::fromUtf8(word[1]));
+    return key;
+}
+
+// A man page as man shows it, as one line of text with single spaces, and
+// what man warned of.
+struct Rendered {
+    QString text, warnings;
+};
+
+Rendered render(const QString &page)
+{
+    QProcess man;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    env.insert(QStringLiteral("MANWIDTH"), QStringLiteral("80"));
+    man.setProcessEnvironment(env);
+    man.start(QStringLiteral("man"),
+        {QStringLiteral("--warnings"), QStringLiteral("-E"), QStringLiteral("UTF-8"), QStringLiteral("-l"),
+            page});
+    EXPECT_TRUE(man.waitForFinished(60000));
+    EXPECT_EQ(man.exitCode(), 0);
+    return {QString::fromUtf8(man.readAllStandardOutput()).simplified(),
+        QString::fromUtf8(man.readAllStandardError())};
+}
+
+// The man pages render without a warning, and each names every key F1
+// lists: the German one in F1's own words, the English one in English. F1
+// is the source, so that the pages cannot fall behind it.
+TEST(ManPages, RenderCleanAndNameEveryKeyF1Lists)
+{
+    const QStringList keys = keysF1Lists();
+    ASSERT_GE(keys.size(), 20) << keys.join(QStringLiteral(" | ")).toStdString();
+    struct Page {
+        const char *path;
+        bool english;
+        const char *sections[3];
+    };
+    const Page pages[] = {{TAVIK_MAN_PAGE_EN, true, {"EXIT STATUS", "FILES", "SEE ALSO"}},
+        {TAVIK_MAN_PAGE_DE, false, {"RÜCKGABEWERT", "DATEIEN", "SIEHE AUCH"}}};
+    for (const Page &page : pages) {
+        SCOPED_TRACE(page.path);
+        const Rendered rendered = render(QString::fromUtf8(page.path));
+        EXPECT_EQ(rendered.warnings.toStdString(), "");
+        for (const QString &key : keys) {
+            const QString named = page.english ? inEnglish(key) : key;
+            EXPECT_TRUE(rendered.text.contains(named)) << named.toStdString();
+        }
+        // Every format, and the sections on exit codes, files and Golly.
+        for (const char *part : {".rle", ".cells", ".lif", ".life", ".mc", "Life 1.05", "Life 1.06",
+                 "Macrocell", "golly(6)", "/usr/share/applications/org.tavik.tavik.desktop"})
+            EXPECT_TRUE(rendered.text.contains(QString::fromUtf8(part))) << part;
+        for (const char *section : page.sections)
+            EXPECT_TRUE(rendered.text.contains(QString::fromUtf8(section))) << section;
+    }
+}
+
+// The home page is linked only where the build has a real one: a Debian
+// build of the project names a placeholder, under a name kept for examples.
+TEST_F(Help, AboutLinksOnlyARealHomePage)
+{
+    struct Case {
+        const char *address;
+        bool linked;
+    };
+    const Case cases[] = {
+        {"https://tavik.dev/", true},
+        {"http://www.tavik.de/tavik", true},
+        {"https://tavik.example.org/", false},
+        {"https://example.com/", false},
+        {"https://EXAMPLE.NET/tavik/", false},
+        {"https://tavik.example/", false},
+        {"https://tavik.test/", false},
+        {"https://tavik.invalid/", false},
+        {"http://localhost:8000/", false},
+        {"ftp://tavik.dev/", false},
+        {"tavik.dev", false},
+        {"", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.address);
+        const QString text = THelpCommands::aboutText(QString::fromUtf8(c.address));
+        EXPECT_EQ(THelpCommands::isRealHomePage(QString::fromUtf8(c.address)), c.linked);
+        EXPECT_EQ(text.contains(QStringLiteral("<a href")), c.linked) << text.toStdString();
+        if (c.linked) {
+            EXPECT_TRUE(plain(text).contains(QString::fromUtf8(c.address)));
+        }
+    }
 }
 
 } // namespace

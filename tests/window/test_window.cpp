@@ -312,11 +312,12 @@ TEST_F(Window, MnemonicsClickAtOnceEveryTime)
 
 // The captions share one face and one size, and each fits its button. The
 // face is the narrow one where the machine has it (Debian 12's
-// fonts-liberation has it, Debian 13's has not; TAVIK_HIDDEN_FACE names it
-// where the test hides it from fontconfig), else a condensed sans, else the
-// desktop's sans. The size is 12 pixels, or what a style sheet sets for the
-// buttons (TAVIK_SHEET_BUTTON_PX, where the test runs with one), or else the
-// largest below that at which every caption fits.
+// fonts-liberation has it, Debian 13's fonts-liberation-sans-narrow;
+// TAVIK_HIDDEN_FACE names it where the test hides it from fontconfig,
+// TAVIK_EXPECTED_FACE where it must be there), else a condensed sans, else
+// the desktop's sans. The size is 12 pixels, or what a style sheet sets for
+// the buttons (TAVIK_SHEET_BUTTON_PX, where the test runs with one), or else
+// the largest below that at which every caption fits.
 // How wide a button's caption is drawn, and how wide the rectangle its
 // style leaves for the caption.
 int captionWidth(const QPushButton *button)
@@ -338,6 +339,9 @@ TEST_F(Window, CaptionsFitTheirButtons)
     const bool narrow = installed.contains("Liberation Sans Narrow");
     if (qEnvironmentVariable("TAVIK_HIDDEN_FACE") == "Liberation Sans Narrow") {
         ASSERT_FALSE(narrow) << "the narrow face is not hidden";
+    }
+    if (const QString expected = qEnvironmentVariable("TAVIK_EXPECTED_FACE"); !expected.isEmpty()) {
+        ASSERT_TRUE(installed.contains(expected)) << expected.toStdString() << " is not installed";
     }
     const QString face = narrow ? QStringLiteral("Liberation Sans Narrow")
         : installed.contains("DejaVu Sans Condensed")
