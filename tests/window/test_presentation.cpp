@@ -9,6 +9,7 @@
 #include "fieldcommands.h"
 #include "gridpixels.h"
 #include "presentation.h"
+#include "stepcommands.h"
 #include "umain.h"
 #include "unittavik.h"
 #include "windowtest.h"
@@ -198,8 +199,10 @@ TEST_F(Presentation, FillsTheScreenAtTheLargestFactor)
 // and the panel its lines.
 TEST_F(Presentation, EverythingInsideTheScreenAndWhole)
 {
-    // A run that has ended, so that the panel shows all its lines.
+    // A run that has ended, at a pace other than the usual, so that the
+    // panel shows all its lines.
     frmMain->btnStoppClick();
+    frmMain->steps->actSlower->trigger();
     RAUM one;
     clearField(one);
     one(10, 5) = true;
