@@ -13,7 +13,7 @@
 struct ClipboardSize {
     enum Answer {
         NotAsked, // not X11: nothing is known before the transfer
-        Size, // the owner answered; bytes is the length, or its lower bound
+        Size, // the owner answered; bytes is the length, or a lower bound past the limit
         NotOffered, // the owner refused the format, or nobody owns the clipboard
         Silent, // the owner did not answer in time
     };
@@ -22,5 +22,7 @@ struct ClipboardSize {
 };
 
 // The length of the CLIPBOARD selection in the given MIME format, waiting
-// at most `timeoutMs` for its owner.
-ClipboardSize clipboardSize(const QString &format, int timeoutMs = 5000);
+// at most `timeoutMs` for each answer of its owner. An owner that announces
+// a long text without its size has it counted, chunk by chunk, up to just
+// past `limit`.
+ClipboardSize clipboardSize(const QString &format, qint64 limit, int timeoutMs = 5000);

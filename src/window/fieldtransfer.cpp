@@ -133,7 +133,8 @@ bool TFieldCommands::openMimeData(const QMimeData *data, const QString &source, 
         bool tooLong = false;
     };
     const auto fetch = [&](const QString &format) {
-        const ClipboardSize size = fromClipboard ? clipboardSize(format) : ClipboardSize();
+        const ClipboardSize size
+            = fromClipboard ? clipboardSize(format, qint64(pattern::maxInput)) : ClipboardSize();
         if (size.answer == ClipboardSize::Silent) {
             tell(true, QStringLiteral("Das Programm, dem die Zwischenablage gehört, antwortet nicht."));
             return std::optional<Fetched>();

@@ -1,9 +1,10 @@
 // Takes the CLIPBOARD selection and offers a text of SIZE bytes ('o's) as
-// UTF8_STRING, announced as INCR with its size and sent in chunks when the
+// UTF8_STRING, announced as INCR with its size (or, after --no-size, with
+// none, as xclip announces it) and sent in chunks of 64 KiB when the
 // requestor asks for them, as programs send long texts. Prints "ready" once
-// it owns the clipboard, "asked TARGET" for each request, and "transfer"
-// the first time a requestor starts taking the chunks; then waits to be
-// killed.
+// it owns the clipboard, "asked TARGET" for each request, "transfer" the
+// first time a requestor starts taking the chunks and "chunk" for each one
+// sent; then waits to be killed.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -26,11 +27,12 @@ int ignoreErrors(Display *, XErrorEvent *)
 
 int main(int argc, char *argv[])
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: large_owner SIZE\n");
+    if (argc != 2 && !(argc == 3 && std::string(argv[2]) == "--no-size")) {
+        std::fprintf(stderr, "usage: large_owner SIZE [--no-size]\n");
         return 2;
     }
     const long size = std::atol(argv[1]);
+    const bool sized = argc == 2;
     Display *display = XOpenDisplay(nullptr);
     if (!display) {
         std::fprintf(stderr, "large_owner: no X display\n");
@@ -78,7 +80,7 @@ int main(int argc, char *argv[])
                 XSelectInput(display, request.requestor, PropertyChangeMask);
                 const long announced = size;
                 XChangeProperty(display, request.requestor, request.property, incr, 32, PropModeReplace,
-                    reinterpret_cast<const unsigned char *>(&announced), 1);
+                    reinterpret_cast<const unsigned char *>(&announced), sized ? 1 : 0);
                 pending[{request.requestor, request.property}] = size;
             } else {
                 answer.property = None;
@@ -96,6 +98,10 @@ int main(int argc, char *argv[])
             }
             // The next chunk, and after the last an empty one.
             const long n = std::min<long>(at->second, long(chunk.size()));
+            if (n > 0) {
+                std::puts("chunk");
+                std::fflush(stdout);
+            }
             XChangeProperty(display, at->first.first, at->first.second, utf8, 8, PropModeReplace,
                 reinterpret_cast<const unsigned char *>(chunk.data()), int(n));
             if (n == 0)

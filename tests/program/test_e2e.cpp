@@ -426,34 +426,45 @@ TEST_F(EndToEnd, ASilentClipboardOwnerCostsOneWait)
 // A text longer than any pattern the reader takes is refused on Ctrl+V
 // before it is transferred: its owner is asked how long it is (a long text
 // is announced as INCR, with its size), and none of its chunks is taken.
+// Where the owner gives no size (xclip gives none), the chunks are counted
+// as they come, and no more are taken than pass the limit.
 TEST_F(EndToEnd, ALongClipboardTextIsRefusedBeforeItIsTransferred)
 {
-    QProcess owner;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", display);
-    owner.setProcessEnvironment(env);
-    owner.start(LARGE_OWNER_PROGRAM, {QString::number(64 << 20)});
-    ASSERT_TRUE(owner.waitForReadyRead(5000)) << "the owner did not take the clipboard";
-    key("ctrl+v");
-    // The refusal: a message box beside the window, both named tavik.
-    bool told = false;
-    for (int i = 0; i < 200 && !told; ++i) {
-        told = x("xdotool", {"search", "--onlyvisible", "--name", "^tavik$"})
-                   .split('\n', Qt::SkipEmptyParts)
-                   .size()
-            == 2;
-        if (!told)
-            QThread::msleep(100);
+    struct Case {
+        QStringList arguments;
+        int mostChunks; // of 1024 of 64 KiB sent: 17 pass 1 MiB, and taking the 17th asks for an 18th
+    };
+    const Case cases[] = {{{QString::number(64 << 20)}, 0}, {{QString::number(64 << 20), "--no-size"}, 18}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(' ').toStdString());
+        // A program of its own for each, with no message of the last one.
+        shutdown();
+        launch();
+        QProcess owner;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        owner.setProcessEnvironment(env);
+        owner.start(LARGE_OWNER_PROGRAM, c.arguments);
+        ASSERT_TRUE(owner.waitForReadyRead(5000)) << "the owner did not take the clipboard";
+        key("ctrl+v");
+        // The refusal: a message box beside the window, both named tavik.
+        bool told = false;
+        for (int i = 0; i < 200 && !told; ++i) {
+            told = x("xdotool", {"search", "--onlyvisible", "--name", "^tavik$"})
+                       .split('\n', Qt::SkipEmptyParts)
+                       .size()
+                == 2;
+            if (!told)
+                QThread::msleep(100);
+        }
+        EXPECT_TRUE(told) << "no message";
+        owner.kill();
+        owner.waitForFinished(5000);
+        const QStringList said
+            = QString::fromLocal8Bit(owner.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+        EXPECT_TRUE(said.contains("asked UTF8_STRING")) << said.join(", ").toStdString();
+        EXPECT_LE(said.count("chunk"), c.mostChunks) << "chunks taken";
     }
-    EXPECT_TRUE(told) << "no message";
-    key("Escape");
-    owner.kill();
-    owner.waitForFinished(5000);
-    QStringList asked = QString::fromLocal8Bit(owner.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
-    asked.removeAll(QStringLiteral("ready"));
-    EXPECT_TRUE(asked.contains("asked UTF8_STRING")) << asked.join(", ").toStdString();
-    EXPECT_FALSE(asked.contains("transfer"))
-        << "the text was transferred: " << asked.join(", ").toStdString();
 }
 
 } // namespace
