@@ -120,8 +120,8 @@ void TAnimationExport::encode()
             frame = std::move(m_frames.front());
             m_frames.pop_front();
         }
-        QMetaObject::invokeMethod(
-            this, [this] { m_draw->start(); }, Qt::QueuedConnection);
+        const auto drawNext = [this] { m_draw->start(); };
+        QMetaObject::invokeMethod(this, drawNext, Qt::QueuedConnection);
         if (!writer) {
             // The palette is complete once the first picture is drawn.
             std::vector<gifanimation::Colour> extra;
