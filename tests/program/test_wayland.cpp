@@ -241,8 +241,8 @@ TEST_F(XWayland, WithoutTheWaylandPluginTheWindowGoesThroughX11)
     closeTwice();
     EXPECT_TRUE(endsWithStatusZero());
     EXPECT_EQ(errors(),
-        "tavik: Qt's Wayland platform plugin is not installed (package qt6-wayland); the window goes through "
-        "X11 instead\n");
+        "tavik: Das Wayland-Plugin von Qt ist nicht installiert (Paket qt6-wayland); das Fenster läuft "
+        "stattdessen über X11\n");
 }
 
 } // namespace
