@@ -21,10 +21,9 @@ QPoint placeInside(const QRect &frame, const QRect &area, qreal ratio)
         fit(frame.y(), frame.height(), area.y(), area.y() + area.height())};
 }
 
-TScreenFit::TScreenFit(QWidget *window, QWidget *opaque)
+TScreenFit::TScreenFit(QWidget *window)
     : QObject(window)
     , m_window(window)
-    , m_opaque(opaque)
     , m_formSize(window->minimumSize())
 {
 }
@@ -91,11 +90,13 @@ void TScreenFit::fitToScreenPixels()
 // A compositor may switch a running window between its own decorations and
 // ones the client draws, or show it at another scale. Either way the window
 // gets a new buffer of another size, and Qt repaints the window into it, but
-// not its opaque children: the grid would stay blank there (or keep the old
-// title strip). So the window and the grid both paint once more, in full,
-// before the new buffer is shown. Qt 6.4 (Debian 12) and Qt 6.8 (Debian 13)
-// alike leave the grid out after a switch of decorations; after a change of
-// scale neither has been seen to, and the repaint costs one paint there.
+// not its opaque children (those that paint every pixel of their own): the
+// grid and the run panel's plot would stay blank there, the desktop showing
+// through, or keep the old title strip. So the window and each opaque child
+// paint once more, in full, before the new buffer is shown. Qt 6.4 (Debian
+// 12) and Qt 6.8 (Debian 13) alike leave them out after a switch of
+// decorations; after a change of scale neither has been seen to, and the
+// repaint costs one paint there.
 void TScreenFit::repaintOnNewBuffer()
 {
     const QWindow *handle = m_window->windowHandle();
@@ -109,7 +110,9 @@ void TScreenFit::repaintOnNewBuffer()
         fitToScreenPixels();
     }
     m_window->update();
-    m_opaque->update();
+    for (QWidget *child : m_window->findChildren<QWidget *>())
+        if (child->testAttribute(Qt::WA_OpaquePaintEvent))
+            child->update();
 }
 
 bool TScreenFit::eventFilter(QObject *, QEvent *event)

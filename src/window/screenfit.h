@@ -1,8 +1,8 @@
 // A fixed-size top-level window fitted to its screen and window system:
 // kept on the screen's free area once its frame is known, grown to whole
 // device pixels where a Wayland compositor paints it at a fractional scale,
-// kept at its fixed size, and painted again in full, with its opaque child,
-// when it gets a new buffer.
+// kept at its fixed size, and painted again in full, with its opaque
+// children, when it gets a new buffer.
 #pragma once
 
 #include <QMargins>
@@ -23,9 +23,8 @@ QPoint placeInside(const QRect &frame, const QRect &area, qreal ratio);
 
 class TScreenFit : public QObject {
 public:
-    // For a window whose size is fixed now; opaque is the child that Qt
-    // leaves out of a repaint into a new buffer.
-    TScreenFit(QWidget *window, QWidget *opaque);
+    // For a window whose size is fixed now.
+    explicit TScreenFit(QWidget *window);
 
     // Moves the window, its frame included, onto the free area of its screen.
     void keepOnScreen();
@@ -44,7 +43,6 @@ private:
     void repaintOnNewBuffer();
 
     QWidget *m_window;
-    QWidget *m_opaque;
     QSize m_formSize; // the size the form fixes
     bool m_frameUnknown = true; // the window manager has not framed the window yet
     // What the window's buffer was last painted for: the decoration margins

@@ -54,7 +54,7 @@ TfrmMain::TfrmMain(QWidget *parent)
     // fixes the size.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
         | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    m_fit = new TScreenFit(this, Spielfeld);
+    m_fit = new TScreenFit(this);
     move(413, 201);
     m_fit->keepOnScreen();
     // Closing the window frees it, and with it the timer.

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QImage>
 #include <QJsonObject>
 #include <QLibraryInfo>
 #include <QThread>
@@ -58,12 +59,15 @@ TEST_P(BothWays, TwoCloseRequestsEndWithStatusZero)
 
 // The compositor switches the running window to client-side decorations
 // and back: the field stays on the screen throughout, with no blank and no
-// title strip left over it.
+// title strip left over it, and the whole window, the run panel's plot
+// included, looks as it did before the first switch.
 TEST_F(Wayland, DecorationSwitchesKeepTheField)
 {
     launch(false);
     ASSERT_TRUE(stillRandomField());
     const RAUM field = last;
+    const QImage before = shownWindow();
+    ASSERT_FALSE(before.isNull());
     for (const char *border : {"csd", "normal", "csd", "pixel"}) {
         SCOPED_TRACE(border);
         swaymsg({criteria, "border", border});
@@ -72,6 +76,12 @@ TEST_F(Wayland, DecorationSwitchesKeepTheField)
         while (window()["border"].toString() != border && clock.elapsed() < 5000)
             QThread::msleep(50);
         EXPECT_TRUE(showsExactly(field));
+        QImage now = shownWindow();
+        while (now != before && clock.elapsed() < 5000) {
+            QThread::msleep(50);
+            now = shownWindow();
+        }
+        EXPECT_TRUE(now == before) << "the window looks otherwise than before the switches";
     }
 }
 

@@ -358,6 +358,16 @@ Field Desktops::shown()
     return gridpixels::fieldAt(screenshot(out.name), (gridOrigin() - out.rect.topLeft()) * s, s);
 }
 
+QImage Desktops::shownWindow()
+{
+    const Output out = outputOfWindow();
+    const int s = int(out.scale);
+    if (out.name.isEmpty() || s != out.scale)
+        return {};
+    const QPoint corner = gridOrigin() - QPoint(2, 2) - out.rect.topLeft(); // the grid's frame is 2 wide
+    return screenshot(out.name).copy(QRect(corner * s, shownSize * s));
+}
+
 ::testing::AssertionResult Desktops::shows(const std::function<bool(const RAUM &)> &test, int ms)
 {
     return waitForField([this] { return shown(); }, test, ms, &last);

@@ -129,6 +129,9 @@ protected:
     // The field the screen shows, one output pixel per logical pixel and
     // scale.
     Field shown();
+    // The window's contents as the screen shows them, in the output's
+    // pixels; null where the window lies on no output at a whole scale.
+    QImage shownWindow();
 
     // Waits until the screen shows a field that passes the test, and keeps it.
     ::testing::AssertionResult shows(const std::function<bool(const unittavik::RAUM &)> &test, int ms = 5000);
