@@ -88,7 +88,7 @@ std::string pace(int ms, bool always)
         if (hundredths % 10 != 0)
             seconds += std::to_string(hundredths % 10);
     }
-    return "Tempo: 1 Generation in " + seconds + " s";
+    return "Tempo: 1 Generation in " + seconds + "\u00A0s";
 }
 
 } // namespace words

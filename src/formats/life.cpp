@@ -53,7 +53,9 @@ Cells readLifeCells(
         // A row past the last one any grid has; the last one itself is
         // read, as Life 1.06 reads a cell there.
         if (y > text::largest)
-            return cells.error = here() + "Das Muster reicht über jedes Gitter hinaus.", cells;
+            return cells.error = here()
+                       + "Das Muster reicht über die größte Koordinate hinaus, die tavik liest (2147483647).",
+                   cells;
         if (t[0] != '.' && t[0] != '*')
             return cells.error = here() + "Die Zeile „" + text::shortened(t)
                        + "“ gehört nicht in ein Muster im Format " + std::string(format) + ".",

@@ -55,7 +55,7 @@ std::string Macrocell::parse(const std::vector<text::Line> &lines, std::size_t f
                 } else if (c == '*' || c == '.') {
                     if (x > 7 || y > 7)
                         return atLine(line.number)
-                            + "Ein Blatt im Macrocell-Format reicht über 8 × 8 Zellen hinaus.";
+                            + "Ein Blatt im Macrocell-Format reicht über 8\u00A0×\u00A08 Zellen hinaus.";
                     if (c == '*')
                         node.cells |= std::uint64_t(1) << (y * 8 + x);
                     ++x;

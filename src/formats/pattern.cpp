@@ -36,7 +36,8 @@ Reading read(std::string_view whole)
         return reading;
     };
     if (whole.size() > maxInput)
-        return refuse("Der Text ist größer als 1 MiB; ein Muster für 80 × 24 Zellen ist viel kleiner.");
+        return refuse(
+            "Der Text ist größer als 1\u00A0MiB; ein Muster für 80\u00A0×\u00A024 Zellen ist viel kleiner.");
     for (char c : whole) {
         const auto u = static_cast<unsigned char>(c);
         if ((u < 32 && !text::isSpace(c) && c != '\n') || u == 127)
@@ -99,8 +100,8 @@ Reading read(std::string_view whole)
     if (opening[0] == '[') {
         if (!startsWith(opening, "[M2]"))
             return refuse(text::atLine(lines[start].number) + "„" + text::shortened(opening)
-                + "“ beginnt kein Muster in einem Format, das tavik kennt; Golly schreibt Makrozellen mit "
-                  "„[M2]“.");
+                + "“ beginnt kein Muster in einem Format, das tavik kennt; eine Datei im Macrocell-Format "
+                  "beginnt mit „[M2]“.");
         reading.format = Format::Macrocell;
         Macrocell tree;
         if (std::string error = tree.parse(lines, start + 1); !error.empty())
@@ -159,20 +160,23 @@ std::string remarks(const Reading &reading)
     std::vector<std::string> out;
     if (!reading.otherRule.empty())
         out.push_back("Das Muster ist für die Regel " + reading.otherRule
-            + " geschrieben; tavik rechnet immer mit B5678/S45678 auf dem Torus von 80 × 24 Zellen.");
+            + " geschrieben; tavik rechnet immer mit B5678/S45678 auf dem Torus von 80\u00A0×\u00A024 "
+              "Zellen.");
     switch (reading.states) {
     case States::History:
-        out.push_back(
-            "Seine Zellen haben mehr als zwei Zustände: tavik hat die ungeraden (A, C, E) als lebendig "
-            "gelesen, die geraden als tot.");
+        out.push_back("Die Zellen des Musters haben mehr als zwei Zustände: tavik hat die ungeraden (A, C, "
+                      "E) als lebendig "
+                      "gelesen, die geraden als tot.");
         break;
     case States::Generations:
-        out.push_back("Es ist eine Generations-Regel mit " + std::to_string(reading.stateCount)
+        out.push_back("Die Regel des Musters ist eine Generations-Regel mit "
+            + std::to_string(reading.stateCount)
             + " Zuständen: tavik hat Zustand 1 (A) als lebendig gelesen, die sterbenden Zustände als tot.");
         break;
     case States::Other:
-        out.push_back("Seine Zellen haben mehr als zwei Zustände: tavik hat jeden Zustand außer 0 als "
-                      "lebendig gelesen.");
+        out.push_back(
+            "Die Zellen des Musters haben mehr als zwei Zustände: tavik hat jeden Zustand außer 0 als "
+            "lebendig gelesen.");
         break;
     case States::Two:
         break;
@@ -180,17 +184,19 @@ std::string remarks(const Reading &reading)
     if (reading.unterminated)
         out.push_back("Das Muster endet nicht mit „!“; tavik hat gelesen, was davor steht.");
     if (reading.dropped == std::numeric_limits<long long>::max())
-        out.push_back(
-            "Mehr lebende Zellen, als sich zählen lassen, lagen außerhalb des Felds von 80 × 24 Zellen und "
-            "wurden weggelassen.");
+        out.push_back("Mehr lebendige Zellen, als sich zählen lassen, lagen außerhalb des Felds von "
+                      "80\u00A0×\u00A024 Zellen und "
+                      "wurden weggelassen.");
     else if (reading.dropped == 1)
-        out.push_back("1 lebende Zelle lag außerhalb des Felds von 80 × 24 Zellen und wurde weggelassen.");
+        out.push_back(
+            "1 lebendige Zelle lag außerhalb des Felds von 80\u00A0×\u00A024 Zellen und wurde weggelassen.");
     else if (reading.dropped > 0)
         out.push_back(std::to_string(reading.dropped)
-            + " lebende Zellen lagen außerhalb des Felds von 80 × 24 Zellen und wurden weggelassen.");
+            + " lebendige Zellen lagen außerhalb des Felds von 80\u00A0×\u00A024 Zellen und wurden "
+              "weggelassen.");
     if (reading.ok && reading.live == 0)
-        out.push_back(reading.dropped ? "Auf dem Feld bleibt keine lebende Zelle."
-                                      : "Das Muster enthält keine lebende Zelle.");
+        out.push_back(reading.dropped ? "Auf dem Feld bleibt keine lebendige Zelle."
+                                      : "Das Muster enthält keine lebendige Zelle.");
     std::string joined;
     for (const std::string &sentence : out)
         joined += (joined.empty() ? "" : "\n") + sentence;

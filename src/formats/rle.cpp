@@ -206,7 +206,8 @@ Cells readRleCells(const std::vector<Line> &lines, std::size_t first, States sta
                 count = count * 10 + (c - '0');
                 counting = true;
                 if (count > text::largest) {
-                    cells.error = atLine(line.number) + "Eine Anzahl ist größer als jedes Gitter.";
+                    cells.error = atLine(line.number)
+                        + "Eine Anzahl ist größer als die größte, die tavik liest (2147483647).";
                     return cells;
                 }
                 continue;
@@ -240,7 +241,8 @@ Cells readRleCells(const std::vector<Line> &lines, std::size_t first, States sta
                 return cells;
             }
             if (x > text::largest || y > text::largest) {
-                cells.error = atLine(line.number) + "Das Muster reicht über jedes Gitter hinaus.";
+                cells.error = atLine(line.number)
+                    + "Das Muster reicht über die größte Koordinate hinaus, die tavik liest (2147483647).";
                 return cells;
             }
         }

@@ -137,7 +137,7 @@ bool TFieldCommands::eventFilter(QObject *watched, QEvent *event)
         if (watched == m_window) {
             auto *drop = static_cast<QDropEvent *>(event);
             drop->acceptProposedAction();
-            if (openMimeData(drop->mimeData(), QStringLiteral("Das Gezogene")))
+            if (openMimeData(drop->mimeData(), QStringLiteral("Der abgelegte Inhalt")))
                 announce(m_window, QStringLiteral("Eingefügt und angehalten: ") + aliveText());
             return true;
         }

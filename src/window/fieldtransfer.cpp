@@ -164,7 +164,8 @@ bool TFieldCommands::openMimeData(const QMimeData *data, const QString &source, 
         // than anybody means to open.
         if (list->tooLong) {
             tell(true,
-                QStringLiteral("%1 nennt Dateien auf mehr als %2 MiB; tavik sieht sie sich nicht an.")
+                QStringLiteral("%1 nennt Dateien in einer Liste, die größer als %2\u00A0MiB ist; tavik sieht "
+                               "sie sich nicht an.")
                     .arg(source)
                     .arg(pattern::maxInput >> 20));
             return false;
@@ -189,7 +190,8 @@ bool TFieldCommands::openMimeData(const QMimeData *data, const QString &source, 
     // Too long for a pattern: refused before it is converted or copied.
     if (fetched->tooLong) {
         tell(true,
-            QStringLiteral("%1 enthält kein Muster, das tavik lesen kann.\n\nDer Text ist länger als %2 MiB.")
+            QStringLiteral(
+                "%1 enthält kein Muster, das tavik lesen kann.\n\nDer Text ist größer als %2\u00A0MiB.")
                 .arg(source)
                 .arg(pattern::maxInput >> 20));
         return false;

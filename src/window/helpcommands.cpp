@@ -19,7 +19,7 @@ THelpCommands::THelpCommands(QWidget *window, QMenu *menu)
     : QObject(window)
     , m_window(window)
 {
-    actKeys = new QAction(QStringLiteral("&Tastenkürzel …"), window);
+    actKeys = new QAction(QStringLiteral("&Tastenkürzel"), window);
     actKeys->setShortcut(QKeySequence(Qt::Key_F1));
     actKeys->setShortcutContext(Qt::WindowShortcut);
     connect(actKeys, &QAction::triggered, this, [this] {
@@ -32,10 +32,10 @@ THelpCommands::THelpCommands(QWidget *window, QMenu *menu)
     });
     window->addAction(actKeys);
 
-    actAbout = new QAction(QStringLiteral("Über tav&ik …"), window);
+    actAbout = new QAction(QStringLiteral("Über tav&ik"), window);
     connect(actAbout, &QAction::triggered, this,
         [this] { QMessageBox::about(m_window, QStringLiteral("Über tavik"), aboutText()); });
-    actAboutQt = new QAction(QStringLiteral("Über &Qt …"), window);
+    actAboutQt = new QAction(QStringLiteral("Über &Qt"), window);
     connect(actAboutQt, &QAction::triggered, this,
         [this] { QMessageBox::aboutQt(m_window, QStringLiteral("Über Qt")); });
 
@@ -47,21 +47,22 @@ QString THelpCommands::keysText()
 {
     return QStringLiteral(
                "<h3>Tastenkürzel</h3>"
-               "<p><b>Knöpfe</b></p><table>"
+               "<p><b>Schaltflächen</b></p><table>"
                "<tr><td>Alt+N</td><td>Nächster Zeittakt: eine Generation</td></tr>"
-               "<tr><td>Alt+S</td><td>Start: alle 40 ms eine Generation</td></tr>"
+               "<tr><td>Alt+S</td><td>Start: alle 40&nbsp;ms eine Generation</td></tr>"
                "<tr><td>Alt+P</td><td>Stopp</td></tr>"
                "<tr><td>Alt+L</td><td>leer: das Feld leeren</td></tr>"
                "<tr><td>Alt+Z</td><td>Zufall: jede Zelle mit Wahrscheinlichkeit ½ lebendig</td></tr>"
                "</table>"
-               "<p><b>Im Gitter</b> (Tab oder ein Klick gibt ihm den Fokus)</p><table>"
-               "<tr><td>Pfeiltasten, Pos1, Ende, Bild auf, Bild ab</td><td>zur Zelle gehen und sie "
+               "<p><b>Im Feld</b> (Tab oder ein Klick gibt ihm den Fokus)</p><table>"
+               "<tr><td>Pfeiltasten, Pos1, Ende, Bild aufwärts, Bild abwärts</td><td>zur Zelle gehen und sie "
                "umkehren</td></tr>"
                "<tr><td>Strg+Pos1, Strg+Ende</td><td>zur ersten, zur letzten Zelle</td></tr>"
                "<tr><td>Umschalt mit diesen Tasten</td><td>nur gehen, nichts umkehren: das Feld "
                "lesen</td></tr>"
                "<tr><td>Mausrad</td><td>gehen und umkehren</td></tr>"
-               "<tr><td>Menütaste, Umschalt+F10</td><td>dieses Menü, an der aktuellen Zelle; in ihm wählt "
+               "<tr><td>Menütaste, Umschalt+F10</td><td>das Kontextmenü, an der aktuellen Zelle; in ihm "
+               "wählt "
                "der "
                "unterstrichene Buchstabe den Befehl</td></tr>"
                "</table>"
@@ -75,7 +76,7 @@ QString THelpCommands::keysText()
                "die Animation an. Nächster Zeittakt geht wieder vor.</td></tr>"
                "<tr><td>Strg+-</td><td>Langsamer: halb so viele Generationen in der Sekunde, bis 1 "
                "Generation in "
-               "1,28 s</td></tr>"
+               "1,28&nbsp;s</td></tr>"
                "<tr><td>Strg++</td><td>Schneller: doppelt so viele, bis 100 Generationen/s</td></tr>"
                "</table>"
                "<p><b>Muster</b></p><table>"
@@ -130,14 +131,14 @@ QString THelpCommands::aboutText() { return aboutText(QStringLiteral(TAVIK_HOMEP
 
 QString THelpCommands::aboutText(const QString &homePage)
 {
-    QString text
-        = QStringLiteral("<h3>tavik %1</h3>"
-                         "<p>Ein zellulärer Automat auf einem Torus von 80 × 24 Zellen: Eine Zelle "
-                         "lebt in der nächsten Generation genau dann, wenn mindestens 5 der 9 Zellen "
-                         "ihrer 3 × 3-Nachbarschaft jetzt leben (B5678/S45678). Zufälliges Rauschen "
-                         "vergröbert sich so zu schwarzen und weißen Gebieten, die bald erstarren.</p>"
-                         "<p>Freie Software unter der MIT-Lizenz.</p>")
-              .arg(QCoreApplication::applicationVersion().toHtmlEscaped());
+    QString text = QStringLiteral(
+        "<h3>tavik %1</h3>"
+        "<p>Ein zellulärer Automat auf einem Torus aus 80&nbsp;×&nbsp;24 Zellen: Eine Zelle "
+        "lebt in der nächsten Generation genau dann, wenn mindestens 5 der 9 Zellen "
+        "im Quadrat aus 3&nbsp;×&nbsp;3 Zellen um sie jetzt leben (B5678/S45678). Zufälliges Rauschen "
+        "vergröbert sich so zu schwarzen und weißen Gebieten, die bald erstarren.</p>"
+        "<p>Freie Software unter der MIT-Lizenz.</p>")
+                       .arg(QCoreApplication::applicationVersion().toHtmlEscaped());
     if (isRealHomePage(homePage))
         text += QStringLiteral("<p><a href=\"%1\">%1</a></p>").arg(homePage.toHtmlEscaped());
     return text;

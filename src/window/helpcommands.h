@@ -14,9 +14,9 @@ class THelpCommands : public QObject {
 public:
     THelpCommands(QWidget *window, QMenu *menu);
 
-    QAction *actKeys; // "Tastenkürzel …", F1
-    QAction *actAbout; // "Über tavik …"
-    QAction *actAboutQt; // "Über Qt …"
+    QAction *actKeys; // "Tastenkürzel", F1
+    QAction *actAbout; // "Über tavik"
+    QAction *actAboutQt; // "Über Qt"
 
     // What the boxes say, as rich text. "Über tavik" links the home page
     // the build names (TAVIK_HOMEPAGE), or the one given, where it is real.

@@ -177,7 +177,7 @@ def window_and_buttons(p):
 
 
 def table_size(p):
-    check(p.table.name == "Spielfeld", f"the table is named Spielfeld, not {p.table.name!r}")
+    check(p.table.name == "Feld", f"the table is named Feld, not {p.table.name!r}")
     table = p.table.queryTable()
     check((table.nRows, table.nColumns) == (ROWS, COLUMNS), f"24 x 80, not {table.nRows} x {table.nColumns}")
     check(p.table.childCount == ROWS * COLUMNS, f"1920 cells, not {p.table.childCount}")

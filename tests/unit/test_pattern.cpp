@@ -372,7 +372,7 @@ TEST(PatternRead, DeepMacrocellTreesAreClipped)
             expected.insert({x, y});
     EXPECT_EQ(show(liveOf(r.field)), show(expected));
     EXPECT_EQ(r.dropped, std::numeric_limits<long long>::max());
-    EXPECT_NE(pattern::remarks(r).find("Mehr lebende Zellen, als sich zählen lassen"), std::string::npos);
+    EXPECT_NE(pattern::remarks(r).find("Mehr lebendige Zellen, als sich zählen lassen"), std::string::npos);
 
     // A chain of nodes of 100 levels, each in the north-west quadrant of the
     // next, in the south-east quadrant of the root: its one cell lies at
@@ -398,38 +398,42 @@ TEST(PatternRead, RemarksSayWhatWasLost)
     EXPECT_EQ(pattern::remarks(pattern::read("3o!")), "");
     EXPECT_EQ(pattern::remarks(pattern::read("x = 1, y = 1, rule = B3/S23\no!")),
         "Das Muster ist für die Regel B3/S23 geschrieben; tavik rechnet immer mit B5678/S45678 auf dem "
-        "Torus von 80 × 24 Zellen.");
+        "Torus von 80\u00A0×\u00A024 Zellen.");
     EXPECT_EQ(pattern::remarks(pattern::read("#CXRLE Pos=39,0\n2o!")),
-        "1 lebende Zelle lag außerhalb des Felds von 80 × 24 Zellen und wurde weggelassen.");
+        "1 lebendige Zelle lag außerhalb des Felds von 80\u00A0×\u00A024 Zellen und wurde weggelassen.");
     EXPECT_EQ(pattern::remarks(pattern::read("x = 82, y = 1, rule = 23/3\n82o!")),
         "Das Muster ist für die Regel 23/3 geschrieben; tavik rechnet immer mit B5678/S45678 auf dem Torus "
-        "von 80 × 24 Zellen.\n2 lebende Zellen lagen außerhalb des Felds von 80 × 24 Zellen und wurden "
+        "von 80\u00A0×\u00A024 Zellen.\n2 lebendige Zellen lagen außerhalb des Felds von 80\u00A0×\u00A024 "
+        "Zellen und wurden "
         "weggelassen.");
     const std::string rule = "Das Muster ist für die Regel ";
     const std::string always
-        = " geschrieben; tavik rechnet immer mit B5678/S45678 auf dem Torus von 80 × 24 Zellen.";
+        = " geschrieben; tavik rechnet immer mit B5678/S45678 auf dem Torus von 80\u00A0×\u00A024 Zellen.";
     const struct {
         std::string text, says;
     } cases[] = {
         {"x = 2, y = 1, rule = LifeHistory\nAB!",
             rule + "LifeHistory" + always
-                + "\nSeine Zellen haben mehr als zwei Zustände: tavik hat die ungeraden (A, C, E) als "
+                + "\nDie Zellen des Musters haben mehr als zwei Zustände: tavik hat die ungeraden (A, C, E) "
+                  "als "
                   "lebendig "
                   "gelesen, die geraden als tot."},
         {"x = 2, y = 1, rule = 345/2/4\nAB!",
             rule + "345/2/4" + always
-                + "\nEs ist eine Generations-Regel mit 4 Zuständen: tavik hat Zustand 1 (A) als lebendig "
+                + "\nDie Regel des Musters ist eine Generations-Regel mit 4 Zuständen: tavik hat Zustand 1 "
+                  "(A) als lebendig "
                   "gelesen, "
                   "die sterbenden Zustände als tot."},
         {"x = 2, y = 1, rule = WireWorld\nAB!",
             rule + "WireWorld" + always
-                + "\nSeine Zellen haben mehr als zwei Zustände: tavik hat jeden Zustand außer 0 als lebendig "
+                + "\nDie Zellen des Musters haben mehr als zwei Zustände: tavik hat jeden Zustand außer 0 "
+                  "als lebendig "
                   "gelesen."},
         {"x = 2, y = 1\n2o", "Das Muster endet nicht mit „!“; tavik hat gelesen, was davor steht."},
-        {"!", "Das Muster enthält keine lebende Zelle."},
+        {"!", "Das Muster enthält keine lebendige Zelle."},
         {"#Life 1.06\n50 0\n",
-            "1 lebende Zelle lag außerhalb des Felds von 80 × 24 Zellen und wurde "
-            "weggelassen.\nAuf dem Feld bleibt keine lebende Zelle."},
+            "1 lebendige Zelle lag außerhalb des Felds von 80\u00A0×\u00A024 Zellen und wurde "
+            "weggelassen.\nAuf dem Feld bleibt keine lebendige Zelle."},
         // The user's text is quoted to 40 characters at most.
         {concat({"x = 1, y = 1, rule = ", std::string(900000, 'B'), "\no!"}),
             concat({rule, std::string(40, 'B'), "…", always})},
@@ -464,13 +468,13 @@ TEST(PatternRead, RefusalsLeaveAClearMessage)
             "Zeile 4: Das Zeichen „a“ gehört nicht in ein Muster."},
         {"binary data", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), "Das sind Binärdaten, kein Text."},
         {"a run count beyond any grid", "x = 1, y = 1\n99999999999o!",
-            "Zeile 2: Eine Anzahl ist größer als jedes Gitter."},
+            "Zeile 2: Eine Anzahl ist größer als die größte, die tavik liest (2147483647)."},
         {"runs beyond any grid", "2000000000b2000000000bo!",
-            "Zeile 1: Das Muster reicht über jedes Gitter hinaus."},
+            "Zeile 1: Das Muster reicht über die größte Koordinate hinaus, die tavik liest (2147483647)."},
         {"rows beyond any grid", "2000000000$2000000000$o!",
-            "Zeile 1: Das Muster reicht über jedes Gitter hinaus."},
+            "Zeile 1: Das Muster reicht über die größte Koordinate hinaus, die tavik liest (2147483647)."},
         {"megabytes of noise", noise,
-            "Der Text ist größer als 1 MiB; ein Muster für 80 × 24 Zellen ist viel kleiner."},
+            "Der Text ist größer als 1\u00A0MiB; ein Muster für 80\u00A0×\u00A024 Zellen ist viel kleiner."},
         {"an unreadable header", "x = three, y = 1\n3o!",
             "Zeile 1: Die Kopfzeile „x = …, y = …“ ist unlesbar."},
         {"a header without y", "x = 3\n3o!", "Zeile 1: Die Kopfzeile „x = …, y = …“ ist unlesbar."},
@@ -495,16 +499,16 @@ TEST(PatternRead, RefusalsLeaveAClearMessage)
         {"a macrocell leaf of another letter", "[M2]\n.*o$\n",
             "Zeile 2: Ein Blatt im Macrocell-Format besteht aus „.“, „*“ und „$“; hier steht „o“."},
         {"a macrocell leaf wider than 8", "[M2]\n........*$\n",
-            "Zeile 2: Ein Blatt im Macrocell-Format reicht über 8 × 8 Zellen hinaus."},
+            "Zeile 2: Ein Blatt im Macrocell-Format reicht über 8\u00A0×\u00A08 Zellen hinaus."},
         {"a macrocell state beyond 255", "[M2]\n1 0 256 0 0\n",
             "Zeile 2: Ein Zustand im Macrocell-Format reicht bis 255, nicht bis 256."},
         {"another bracketed format", "[M3] (someday)\n",
-            "Zeile 1: „[M3] (someday)“ beginnt kein Muster in einem Format, das tavik kennt; Golly schreibt "
-            "Makrozellen mit „[M2]“."},
+            "Zeile 1: „[M3] (someday)“ beginnt kein Muster in einem Format, das tavik kennt; eine Datei im "
+            "Macrocell-Format beginnt mit „[M2]“."},
         {"a long bracketed line, shortened", concat({"[", std::string(100000, 'x'), "]\n"}),
             concat({"Zeile 1: „[", std::string(39, 'x'),
-                "…“ beginnt kein Muster in einem Format, das tavik kennt; Golly schreibt Makrozellen mit "
-                "„[M2]“."})},
+                "…“ beginnt kein Muster in einem Format, das tavik kennt; eine Datei im Macrocell-Format "
+                "beginnt mit „[M2]“."})},
         {"MCell", "#MCell 4.20\n#GAME Life\n#L 3o\n",
             "Das ist ein Muster im Format MCell; dieses Format liest tavik nicht."},
         {"a stray control character", "3o\x01!", "Das sind Binärdaten, kein Text."},

@@ -332,9 +332,9 @@ TEST(Words, SayThePace)
         {320, "Tempo: 3,1 Generationen/s"},
         {640, "Tempo: 1,6 Generationen/s"},
         {1000, "Tempo: 1 Generation/s"},
-        {1280, "Tempo: 1 Generation in 1,28 s"},
-        {2000, "Tempo: 1 Generation in 2 s"},
-        {2500, "Tempo: 1 Generation in 2,5 s"},
+        {1280, "Tempo: 1 Generation in 1,28\u00A0s"},
+        {2000, "Tempo: 1 Generation in 2\u00A0s"},
+        {2500, "Tempo: 1 Generation in 2,5\u00A0s"},
     };
     for (const auto &[ms, said] : paces)
         EXPECT_EQ(said, words::pace(ms)) << ms;

@@ -160,7 +160,7 @@ TEST_F(Accessible, WindowPanelButtonsAndTable)
     QAccessibleInterface *t = table();
     ASSERT_TRUE(t);
     EXPECT_EQ(t->role(), QAccessible::Table);
-    EXPECT_EQ(t->text(QAccessible::Name), "Spielfeld");
+    EXPECT_EQ(t->text(QAccessible::Name), "Feld");
     EXPECT_EQ(t->parent()->object(), frmMain);
     ASSERT_TRUE(t->tableInterface());
     EXPECT_EQ(t->tableInterface()->rowCount(), Rows);

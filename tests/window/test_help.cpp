@@ -20,11 +20,13 @@
 
 namespace {
 
+// The text a box shows, its no-break spaces kept (toPlainText() would
+// make them plain ones).
 QString plain(const QString &rich)
 {
     QTextDocument document;
     document.setHtml(rich);
-    return document.toPlainText();
+    return document.toRawText().replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
 }
 
 class Help : public windowtest::Fixture<> {};
@@ -69,18 +71,18 @@ TEST_F(Help, AboutNamesVersionLicenceRuleAndBothBoxesAreInTheMenu)
 {
     QCoreApplication::setApplicationVersion(QStringLiteral("9.8.7"));
     const QString text = plain(THelpCommands::aboutText());
-    for (const char *part : {"tavik 9.8.7", "MIT-Lizenz", "B5678/S45678", "80 × 24"})
+    for (const char *part : {"tavik 9.8.7", "MIT-Lizenz", "B5678/S45678", "80\u00A0×\u00A024"})
         EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
     const QList<QAction *> menu = frmMain->commands->contextMenu->actions();
     EXPECT_TRUE(menu.contains(frmMain->help->actAbout));
     EXPECT_TRUE(menu.contains(frmMain->help->actAboutQt));
     EXPECT_TRUE(menu.contains(frmMain->help->actKeys));
-    EXPECT_EQ(frmMain->help->actAbout->text().remove(QLatin1Char('&')), QStringLiteral("Über tavik …"));
-    EXPECT_EQ(frmMain->help->actAboutQt->text().remove(QLatin1Char('&')), QStringLiteral("Über Qt …"));
+    EXPECT_EQ(frmMain->help->actAbout->text().remove(QLatin1Char('&')), QStringLiteral("Über tavik"));
+    EXPECT_EQ(frmMain->help->actAboutQt->text().remove(QLatin1Char('&')), QStringLiteral("Über Qt"));
 }
 
 // The keys F1 lists, one by one as the box writes them ("Strg+Pos1",
-// "Bild auf"): the first column of each of its tables, split at commas.
+// "Bild aufwärts"): the first column of each of its tables, split at commas.
 QStringList keysF1Lists()
 {
     QStringList keys;
@@ -91,14 +93,13 @@ QStringList keysF1Lists()
 }
 
 // A key as the English page names it: the German key names of F1 in
-// English, longest first, so that "Bild auf" is not taken for "Bild".
+// English, longest first, so that "Bild aufwärts" is not taken for "Bild".
 QString inEnglish(QString key)
 {
-    const char *const words[][2]
-        = {{"Umschalt mit diesen Tasten", "Shift with these keys"}, {"Pfeiltasten", "arrow keys"},
-            {"Bild aufwärts", "Page Up"}, {"Bild abwärts", "Page Down"}, {"Bild auf", "Page Up"},
-            {"Bild ab", "Page Down"}, {"Menütaste", "Menu key"}, {"Mausrad", "mouse wheel"},
-            {"Umschalt", "Shift"}, {"Strg", "Ctrl"}, {"Pos1", "Home"}, {"Ende", "End"}};
+    const char *const words[][2] = {{"Umschalt mit diesen Tasten", "Shift with these keys"},
+        {"Pfeiltasten", "arrow keys"}, {"Bild aufwärts", "Page Up"}, {"Bild abwärts", "Page Down"},
+        {"Menütaste", "Menu key"}, {"Mausrad", "mouse wheel"}, {"Umschalt", "Shift"}, {"Strg", "Ctrl"},
+        {"Pos1", "Home"}, {"Ende", "End"}};
     for (const auto &word : words)
         key.replace(QString::fromUtf8(word[0]), QString::fromUtf8(word[1]));
     return key;

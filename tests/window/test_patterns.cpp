@@ -381,7 +381,7 @@ TEST_F(Patterns, PasteTakesPatternsAndFilesAndRefusesTheRest)
     EXPECT_TRUE(pictureShowsA());
     EXPECT_EQ(shownMessage(),
         "Das Muster ist für die Regel B3/S23 geschrieben; tavik rechnet immer mit B5678/S45678 auf dem Torus "
-        "von 80 × 24 Zellen.");
+        "von 80\u00A0×\u00A024 Zellen.");
     EXPECT_EQ(frmMain->commands->message()->icon(), QMessageBox::Information);
     dismissMessage();
 
@@ -462,7 +462,7 @@ TEST_F(Patterns, SaveAndOpenEveryFormAndSayWhatFails)
         {folder.filePath("a folder.rle"), "„a folder.rle“ lässt sich nicht öffnen: Das ist ein Ordner."},
         {file("noise.rle", huge),
             "„noise.rle“ enthält kein Muster, das tavik lesen kann.\n\nDer Text ist größer "
-            "als 1 MiB; ein Muster für 80 × 24 Zellen ist viel kleiner."},
+            "als 1\u00A0MiB; ein Muster für 80\u00A0×\u00A024 Zellen ist viel kleiner."},
         {file("image.rle", QByteArray("\x52\xcc\x00\x00\x00\x00\x10\x00", 8)),
             "„image.rle“ enthält kein Muster, das tavik lesen kann.\n\nDas sind Binärdaten, kein Text."},
     };
@@ -649,7 +649,7 @@ TEST_F(Patterns, HugeClipboardTextAndRulesAreRefusedShort)
     keys(Qt::Key_V, Qt::ControlModifier);
     EXPECT_EQ(shownMessage(),
         "Die Zwischenablage enthält kein Muster, das tavik lesen kann.\n\nDer Text ist "
-        "länger als 1 MiB.");
+        "größer als 1\u00A0MiB.");
     dismissMessage();
 
     // (How long the reader takes over such a rule, bench_pattern measures.)
@@ -947,9 +947,7 @@ TEST_F(Patterns, ContextMenuOnTheRightButtonTheMenuKeyAndShiftF10)
         "F11, Zufall mit "
         "&Dichte … , "
         "Ver&lauf speichern … , &Vorige Generation Alt+V, La&ngsamer Ctrl+-, S&chneller Ctrl++, "
-        "&Tastenkürzel … "
-        "F1, "
-        "Über tav&ik … , Über &Qt … ");
+        "&Tastenkürzel F1, Über tav&ik , Über &Qt ");
     EXPECT_EQ(frmMain->commands->actSaveAs->shortcuts().size(), 2);
     EXPECT_EQ(frmMain->commands->actRedo->shortcuts().last().toString().toStdString(), "Ctrl+Y");
     // The menu shows them in German, from Qt's translation.

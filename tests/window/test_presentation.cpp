@@ -365,7 +365,7 @@ TEST_F(Presentation, AScreenReaderFindsTheCellsWhereTheyAreShown)
     ASSERT_TRUE(frmMain->presentation->active());
     QAccessibleInterface *table = QAccessible::queryAccessibleInterface(grid);
     ASSERT_TRUE(table && table->tableInterface());
-    EXPECT_EQ(table->text(QAccessible::Name), "Spielfeld");
+    EXPECT_EQ(table->text(QAccessible::Name), "Feld");
     EXPECT_EQ(table->rect(), QRect(grid->mapToGlobal(QPoint(0, 0)), grid->size()));
     for (int r = 0; r < Rows; r += 5)
         for (int c = 0; c < Columns; c += 7) {
