@@ -11,7 +11,8 @@ namespace {
 // time; its one action is a click on it.
 class TAccessibleCell : public TAccessibleLeaf,
                         public QAccessibleTableCellInterface,
-                        public QAccessibleActionInterface {
+                        public QAccessibleActionInterface,
+                        public TStableAttributes {
 public:
     TAccessibleCell(const TAccessibleGrid *table, int col, int row)
         : TAccessibleLeaf(const_cast<TAccessibleGrid *>(table))
@@ -30,7 +31,7 @@ public:
             return static_cast<QAccessibleTableCellInterface *>(this);
         if (type == QAccessible::ActionInterface)
             return static_cast<QAccessibleActionInterface *>(this);
-        return nullptr;
+        return attributesFor(type);
     }
 
     QString name() const override { return grid()->cellName(m_col, m_row); }
@@ -103,6 +104,8 @@ void *TAccessibleGrid::interface_cast(QAccessible::InterfaceType type)
 {
     if (type == QAccessible::TableInterface)
         return static_cast<QAccessibleTableInterface *>(this);
+    if (void *attributes = attributesFor(type))
+        return attributes;
     return QAccessibleWidget::interface_cast(type);
 }
 

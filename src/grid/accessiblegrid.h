@@ -8,13 +8,15 @@
 // class; its description is the grid's summary.
 #pragma once
 
+#include "stableattributes.h"
+
 #include <QAccessibleWidget>
 #include <QHash>
 #include <QString>
 
 class TDrawGrid;
 
-class TAccessibleGrid : public QAccessibleWidget, public QAccessibleTableInterface {
+class TAccessibleGrid : public QAccessibleWidget, public QAccessibleTableInterface, public TStableAttributes {
 public:
     explicit TAccessibleGrid(TDrawGrid *grid);
     ~TAccessibleGrid() override;

@@ -1,6 +1,7 @@
 #include "accessiblewindow.h"
 
 #include "accessibleleaf.h"
+#include "stableattributes.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
@@ -41,7 +42,7 @@ private:
 
 // The window with its widgets' objects as Qt gives them, and after them
 // the status bar and the notification.
-class TAccessibleWindow : public QAccessibleWidget {
+class TAccessibleWindow : public QAccessibleWidget, public TStableAttributes {
 public:
     explicit TAccessibleWindow(QWidget *window)
         : QAccessibleWidget(window, QAccessible::Window)
@@ -56,6 +57,13 @@ public:
     {
         for (QAccessible::Id id : m_notes)
             QAccessible::deleteAccessibleInterface(id);
+    }
+
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (void *attributes = attributesFor(type))
+            return attributes;
+        return QAccessibleWidget::interface_cast(type);
     }
 
     int childCount() const override { return QAccessibleWidget::childCount() + int(m_notes.size()); }

@@ -7,6 +7,7 @@
 #   test_atspi.py PROGRAM CASE
 #
 # Runs with Debian's /usr/bin/python3, which has pyatspi.
+import os
 import subprocess
 import sys
 import time
@@ -190,6 +191,14 @@ def table_size(p):
               f"({col}, {row}): row and column from its index")
         check(cell.name in ("lebendig", "tot"), f"({col}, {row}) is named {cell.name!r}")
     check("von 1920 Zellen lebendig" in p.table.description, f"description {p.table.description!r}")
+    # A screen reader keeps an object's attributes only where there are
+    # some (Orca asks an object without any again each time); Qt passes
+    # them on from Qt 6.8, and Qt 6.4 answers with none.
+    qt = tuple(int(part) for part in os.environ["TAVIK_QT_VERSION"].split(".")[:2])
+    expected = ["class:tavik"] if qt >= (6, 8) else []
+    for what, obj in [("the window", p.frame), ("the table", p.table), ("a cell", table.getAccessibleAt(11, 37))]:
+        attributes = obj.getAttributes()
+        check(attributes == expected, f"{what} has the attributes {attributes}, not {expected}")
 
 
 def cells_match_the_screen(p):
