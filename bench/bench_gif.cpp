@@ -14,6 +14,7 @@
 // coming round meanwhile.
 #include "fieldcommands.h"
 #include "generations.h"
+#include "longrun.h"
 #include "umain.h"
 #include "unittavik.h"
 
@@ -33,17 +34,6 @@
 using namespace unittavik;
 
 namespace {
-
-// The boundary between two patterns of diagonal stripes wanders for 171
-// generations before it settles.
-RAUM longRun()
-{
-    RAUM f;
-    for (int x = 1; x <= Columns; ++x)
-        for (int y = 1; y <= Rows; ++y)
-            f(x, y) = x + y <= 16 ? (x + y / 2) % 2 == 0 : (x - y + 100) % 4 < 2;
-    return f;
-}
 
 // The peak resident set is counted afresh from here (Linux's clear_refs).
 void resetPeak()

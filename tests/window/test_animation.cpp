@@ -9,6 +9,7 @@
 #include "fieldcommands.h"
 #include "generations.h"
 #include "heapwatch.h"
+#include "longrun.h"
 #include "model.h"
 #include "rings.h"
 #include "umain.h"
@@ -102,17 +103,6 @@ TEST(AnimationFrames, FollowTheReferenceStep)
             EXPECT_TRUE(shown[i] == PackedField(expected[i])) << "generation " << i;
     }
     EXPECT_EQ(generationsToShow(seeded(36), 5).size(), 6u) << "at most the generations asked for";
-}
-
-// A field whose run is long: the boundary between two patterns of
-// diagonal stripes wanders for 171 generations before it settles.
-RAUM longRun()
-{
-    RAUM f;
-    for (int x = 1; x <= Columns; ++x)
-        for (int y = 1; y <= Rows; ++y)
-            f(x, y) = x + y <= 16 ? (x + y / 2) % 2 == 0 : (x - y + 100) % 4 < 2;
-    return f;
 }
 
 struct GifFile {
