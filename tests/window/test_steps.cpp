@@ -70,10 +70,11 @@ TEST_F(Steps, ThePaceIsTheTimersIntervalAndThePanelSaysIt)
     QTimer *timer = frmMain->tmrAnimation;
     EXPECT_EQ(timer->interval(), 40) << "each start begins at 40 ms";
     EXPECT_EQ(paceLine(), QString());
+    const char *slowest = "Tempo: 1 Generation in 1,28\u00A0s";
     const std::vector<std::pair<int, const char *>> slower = {
         {80, "Tempo: 12,5 Generationen/s"}, {160, "Tempo: 6,3 Generationen/s"},
-        {320, "Tempo: 3,1 Generationen/s"}, {640, "Tempo: 1,6 Generationen/s"},
-        {1280, "Tempo: 1 Generation in 1,28\u00A0s"}, {1280, "Tempo: 1 Generation in 1,28\u00A0s"}, // the slowest stays
+        {320, "Tempo: 3,1 Generationen/s"}, {640, "Tempo: 1,6 Generationen/s"}, {1280, slowest},
+        {1280, slowest}, // the slowest stays
     };
     for (const auto &[ms, line] : slower) {
         SCOPED_TRACE(ms);
