@@ -164,9 +164,8 @@ std::string remarks(const Reading &reading)
               "Zellen.");
     switch (reading.states) {
     case States::History:
-        out.push_back("Die Zellen des Musters haben mehr als zwei Zustände: tavik hat die ungeraden (A, C, "
-                      "E) als lebendig "
-                      "gelesen, die geraden als tot.");
+        out.push_back("Die Zellen des Musters haben mehr als zwei Zustände: tavik hat die ungeraden "
+                      "(A, C, E) als lebendig gelesen, die geraden als tot.");
         break;
     case States::Generations:
         out.push_back("Die Regel des Musters ist eine Generations-Regel mit "
@@ -185,8 +184,7 @@ std::string remarks(const Reading &reading)
         out.push_back("Das Muster endet nicht mit „!“; tavik hat gelesen, was davor steht.");
     if (reading.dropped == std::numeric_limits<long long>::max())
         out.push_back("Mehr lebendige Zellen, als sich zählen lassen, lagen außerhalb des Felds von "
-                      "80\u00A0×\u00A024 Zellen und "
-                      "wurden weggelassen.");
+                      "80\u00A0×\u00A024 Zellen und wurden weggelassen.");
     else if (reading.dropped == 1)
         out.push_back(
             "1 lebendige Zelle lag außerhalb des Felds von 80\u00A0×\u00A024 Zellen und wurde weggelassen.");
